@@ -1,0 +1,41 @@
+# Shared helpers for our targets.
+
+# Warnings are errors in our own code (never applied to third-party sources).
+function(sunward_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+endfunction()
+
+# A library of ours. Components register themselves from static initialisers, which a static archive would
+# drop when nothing references their object file; shared libraries keep every initialiser.
+function(sunward_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  target_compile_definitions(${name} PUBLIC SUNWARD_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
+    $<$<BOOL:${SUNWARD_DEV_BUILD}>:SUNWARD_DEV_BUILD=1>)
+  sunward_warnings(${name})
+endfunction()
+
+# Links libraries of ours (kept even when no symbol is referenced directly, for their registrations).
+function(sunward_link target)
+  target_link_libraries(${target} PRIVATE ${ARGN})
+endfunction()
+
+# One GoogleTest executable, registered with CTest.
+function(sunward_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  sunward_warnings(${name})
+  sunward_link(${name} ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+function(sunward_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  sunward_warnings(${name})
+  sunward_link(${name} ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main)
+endfunction()

@@ -1,0 +1,557 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "engine/io/Log.h"
+
+namespace engine {
+
+World::World() : mPrevious(sCurrent) {
+  sCurrent = this;
+  mStartClock = mLastFrameClock = std::chrono::steady_clock::now();
+  mScenes.push_back({0, "DontDestroyOnLoad"});
+  mCurrentScene = mNextSceneId++;
+  mScenes.push_back({mCurrentScene, "Untitled"});
+}
+
+World::~World() {
+  // Tear down as a frame would: objects first (their OnDisable/OnDestroy may still reach the world), then
+  // whatever is left in the graveyard.
+  auto roots = mRoots;
+  for (SceneObject* r : roots)
+    if (r->IsAlive()) DestroyObjectNow(r);
+  FreeGraveyard();
+  for (auto& s : mRoutineSlots)
+    if (s && s->handle) s->handle.destroy();
+  if (sCurrent == this) sCurrent = mPrevious;
+}
+
+World& World::Get() {
+  if (!sCurrent) {
+    std::fprintf(stderr, "No engine::World exists. Create one (engine::World world;) before using the scene.\n");
+    std::abort();
+  }
+  return *sCurrent;
+}
+
+float World::realtimeSinceStartup() const {
+  if (mFixedStep) return static_cast<float>(mUnscaledTime);
+  return std::chrono::duration<float>(std::chrono::steady_clock::now() - mStartClock).count();
+}
+
+int World::AddHook(FramePhase phase, std::function<void()> fn) {
+  mHooks[static_cast<int>(phase)].push_back({mNextHookId, std::move(fn)});
+  return mNextHookId++;
+}
+
+void World::RemoveHook(int id) {
+  for (auto& list : mHooks)
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].id == id) {
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Frame loop
+
+void World::Step(float dt) {
+  auto now = std::chrono::steady_clock::now();
+  if (dt < 0) {
+    if (mFixedStep) {
+      dt = 1.0f / 60.0f;
+    } else {
+      dt = std::chrono::duration<float>(now - mLastFrameClock).count();
+      if (dt > 1.0f / 3.0f) dt = 1.0f / 3.0f;
+    }
+  }
+  mLastFrameClock = now;
+  World* outer = sCurrent;
+  sCurrent = this;
+  mInFrame = true;
+  ++mFrameCount;
+  mUnscaledDeltaTime = dt;
+  mDeltaTime = dt * mTimeScale;
+  mUnscaledTime += dt;
+  mTime += mDeltaTime;
+
+  auto runHooks = [this](FramePhase p) {
+    auto& list = mHooks[static_cast<int>(p)];
+    for (size_t i = 0; i < list.size(); ++i) {
+      auto fn = list[i].fn;  // a hook may remove hooks
+      fn();
+    }
+  };
+
+  runHooks(FramePhase::Input);
+
+  // Start runs before a component's first Update.
+  if (!mPendingStart.empty()) {
+    auto pending = std::move(mPendingStart);
+    mPendingStart.clear();
+    for (Component* c : pending) {
+      if (!c || !c->IsAlive()) continue;
+      if (!c->mStarted && c->mEnabledCalled) {
+        c->mStarted = true;
+        c->Start();
+      }
+    }
+  }
+  RunUpdate(&Component::Update);
+  RunRoutines();
+  runHooks(FramePhase::Physics);
+  RunUpdate(&Component::LateUpdate);
+  runHooks(FramePhase::Render);
+  runHooks(FramePhase::PostRender);
+  RunUpdate(&Component::OnPostRender);
+  RunEndOfFrame();
+  runHooks(FramePhase::EndOfFrame);
+  runHooks(FramePhase::GuiBegin);
+  RunUpdate(&Component::OnGui);
+  runHooks(FramePhase::GuiEnd);
+  RunDeferredDestroys();
+  CompactRoutines();
+  FreeGraveyard();
+  mInFrame = false;
+  sCurrent = outer;
+}
+
+void World::RunUpdate(void (Component::*hook)()) {
+  FlushUpdateList();
+  mIteratingUpdate = true;
+  size_t n = mUpdateList.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = mUpdateList[i];
+    // Nothing runs before Start; a component enabled after this frame's start pass waits for the next one.
+    if (c && c->mStarted) (c->*hook)();
+  }
+  mIteratingUpdate = false;
+}
+
+void World::RegisterAttached(Component& c) {
+  if (c.mSequence == 0) c.mSequence = mNextSequence++;
+}
+
+namespace {
+// Components enabled since the last flush wait here, so one enabled mid-pass first updates next pass.
+constexpr int32_t kPendingSlot = INT32_MAX;
+}  // namespace
+
+void World::AddToUpdateList(Component& c) {
+  if (c.mUpdateSlot >= 0 || dynamic_cast<Transform*>(&c)) return;
+  c.mUpdateSlot = kPendingSlot;
+  mUpdateAdds.push_back(&c);
+}
+
+void World::RemoveFromUpdateList(Component& c) {
+  if (c.mUpdateSlot < 0) return;
+  if (c.mUpdateSlot == kPendingSlot) {
+    for (auto& a : mUpdateAdds)
+      if (a == &c) a = nullptr;
+  } else {
+    size_t slot = static_cast<size_t>(c.mUpdateSlot);
+    if (slot < mUpdateList.size() && mUpdateList[slot] == &c) {
+      mUpdateList[slot] = nullptr;
+      mUpdateListDirty = true;
+    }
+  }
+  c.mUpdateSlot = -1;
+}
+
+void World::FlushUpdateList() {
+  bool changed = false;
+  if (mUpdateListDirty) {
+    mUpdateList.erase(std::remove(mUpdateList.begin(), mUpdateList.end(), nullptr), mUpdateList.end());
+    mUpdateListDirty = false;
+    changed = true;
+  }
+  if (!mUpdateAdds.empty()) {
+    auto less = [](Component* a, Component* b) {
+      int oa = a->UpdateOrder(), ob = b->UpdateOrder();
+      return oa != ob ? oa < ob : a->mSequence < b->mSequence;
+    };
+    size_t mid = mUpdateList.size();
+    for (Component* a : mUpdateAdds)
+      if (a) mUpdateList.push_back(a);
+    mUpdateAdds.clear();
+    std::sort(mUpdateList.begin() + static_cast<std::ptrdiff_t>(mid), mUpdateList.end(), less);
+    if (mid > 0 && mid < mUpdateList.size() && less(mUpdateList[mid], mUpdateList[mid - 1]))
+      std::inplace_merge(mUpdateList.begin(), mUpdateList.begin() + static_cast<std::ptrdiff_t>(mid),
+                         mUpdateList.end(), less);
+    changed = true;
+  }
+  if (changed)
+    for (size_t i = 0; i < mUpdateList.size(); ++i) mUpdateList[i]->mUpdateSlot = static_cast<int32_t>(i);
+}
+
+void World::ActivateComponent(Component& c) {
+  SceneObject* o = c.mOwner;
+  if (!o || !o->mActiveInHierarchy || c.mDestroying) return;
+  if (!c.mAwoken) {
+    c.mAwoken = true;
+    c.Awake();
+    if (!o->mActiveInHierarchy || c.mDestroying || !c.IsAlive()) return;
+  }
+  if (c.mEnabled && !c.mEnabledCalled) {
+    c.mEnabledCalled = true;
+    AddToUpdateList(c);
+    if (!c.mStarted) mPendingStart.push_back(&c);
+    c.OnEnable();
+  }
+}
+
+void World::DeactivateComponent(Component& c, bool stopRoutines) {
+  if (c.mEnabledCalled) {
+    c.mEnabledCalled = false;
+    RemoveFromUpdateList(c);
+    c.OnDisable();
+  }
+  if (stopRoutines) c.StopAllRoutines();
+}
+
+void World::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
+  FlushUpdateList();
+  auto list = mUpdateList;
+  for (Component* c : list)
+    if (c && c->IsAlive() && c->mEnabledCalled) fn(*c);
+}
+
+void World::SendApplicationFocus(bool focused) {
+  ForEachLiveComponent([&](Component& c) { c.OnApplicationFocus(focused); });
+}
+void World::SendApplicationPause(bool paused) {
+  ForEachLiveComponent([&](Component& c) { c.OnApplicationPause(paused); });
+}
+void World::SendApplicationQuit() {
+  ForEachLiveComponent([&](Component& c) { c.OnApplicationQuit(); });
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Objects
+
+SceneObject* World::CreateObject(const std::string& name, Transform* parent) {
+  auto* o = new SceneObject(name, *this);
+  ++mObjectCount;
+  o->mSceneId = parent ? parent->gameObject().mSceneId : mCurrentScene;
+  RegisterAttached(*o->mTransform);
+  mRoots.push_back(o);
+  if (parent) {
+    o->mActiveInHierarchy = false;
+    o->mTransform->SetParent(parent, false);
+  }
+  return o;
+}
+
+void World::AddRoot(SceneObject* o) { mRoots.push_back(o); }
+
+void World::RemoveRoot(SceneObject* o) {
+  auto it = std::find(mRoots.begin(), mRoots.end(), o);
+  if (it != mRoots.end()) mRoots.erase(it);
+}
+
+SceneObject& World::persistentRoot() {
+  if (!mPersistentRoot || !mPersistentRoot->IsAlive()) {
+    int scene = mCurrentScene;
+    mCurrentScene = 0;
+    mPersistentRoot = CreateObject("PersistentRoot");
+    mCurrentScene = scene;
+  }
+  return *mPersistentRoot;
+}
+
+void World::DontDestroyOnLoad(SceneObject* o) {
+  if (!o) return;
+  if (o->transform().parent()) {
+    Log::Warning("DontDestroyOnLoad only works for root objects ('" + o->name() + "' has a parent).");
+    return;
+  }
+  std::function<void(SceneObject&)> mark = [&](SceneObject& s) {
+    s.mSceneId = 0;
+    for (Transform* c : s.transform().children()) mark(c->gameObject());
+  };
+  mark(*o);
+}
+
+void World::MarkTemplate(SceneObject* o) {
+  if (!o) return;
+  o->mHidden = true;
+  o->mActiveSelf = false;
+  o->UpdateActiveInHierarchy();
+}
+
+void World::Destroy(Object* o, float delay) {
+  if (!o || !o->IsAlive()) return;
+  mDestroyQueue.push_back({o->HandleIndex(), o->HandleGeneration(), mTime + (delay > 0 ? delay : 0)});
+}
+
+void World::DestroyImmediate(Object* o) {
+  if (!o || !o->IsAlive()) return;
+  if (auto* so = dynamic_cast<SceneObject*>(o)) DestroyObjectNow(so);
+  else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
+}
+
+void World::RunDeferredDestroys() {
+  if (mDestroyQueue.empty()) return;
+  // Destroys requested while these run (from OnDestroy) wait for the next pass, except that due ones queued
+  // now are handled in this loop too because we index the live vector.
+  for (size_t i = 0; i < mDestroyQueue.size();) {
+    TimedDestroy d = mDestroyQueue[i];
+    if (d.at > mTime) {
+      ++i;
+      continue;
+    }
+    mDestroyQueue.erase(mDestroyQueue.begin() + static_cast<std::ptrdiff_t>(i));
+    DestroyImmediate(HandleTable::Resolve(d.index, d.generation));
+  }
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (c->mDestroying) return;
+  if (dynamic_cast<Transform*>(c)) {
+    Log::Error("A Transform can't be destroyed on its own; destroy its object ('" + c->name() + "') instead.");
+    return;
+  }
+  c->mDestroying = true;
+  DeactivateComponent(*c, true);
+  if (c->mAwoken) c->OnDestroy();
+  c->StopAllRoutines();
+  std::erase(mPendingStart, c);
+  c->ReleaseHandle();
+  SceneObject* o = c->mOwner;
+  auto& comps = o->mComponents;
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (comps[i].get() == c) {
+      mGraveyard.push_back(std::move(comps[i]));
+      comps.erase(comps.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+}
+
+void World::DestroyObjectNow(SceneObject* o) {
+  if (o->mDestroying) return;
+  // Mark the whole subtree first so callbacks can't resurrect parts of it.
+  std::function<void(SceneObject&)> mark = [&](SceneObject& s) {
+    s.mDestroying = true;
+    for (Transform* c : s.transform().children()) mark(c->gameObject());
+  };
+  mark(*o);
+  o->UpdateActiveInHierarchy();  // OnDisable down the subtree, routines stopped
+
+  std::function<void(SceneObject&)> destroy = [&](SceneObject& s) {
+    for (size_t i = 1; i < s.mComponents.size(); ++i) {
+      Component* c = s.mComponents[i].get();
+      if (c->mDestroying) continue;
+      c->mDestroying = true;
+      DeactivateComponent(*c, true);
+      if (c->mAwoken) c->OnDestroy();
+      c->StopAllRoutines();
+      std::erase(mPendingStart, c);
+    }
+    auto children = s.transform().children();
+    for (Transform* c : children) destroy(c->gameObject());
+    for (auto& c : s.mComponents) c->ReleaseHandle();
+    s.ReleaseHandle();
+  };
+  destroy(*o);
+
+  // Unlink the subtree root; the children stay linked to it and go to the graveyard with it.
+  Transform& t = o->transform();
+  if (t.parent()) {
+    t.parent()->RemoveChild(&t);
+    t.mParent = nullptr;
+  } else {
+    RemoveRoot(o);
+  }
+  std::function<void(SceneObject&)> bury = [&](SceneObject& s) {
+    for (Transform* c : s.transform().children()) bury(c->gameObject());
+    s.transform().mChildren.clear();
+    mGraveyard.emplace_back(&s);
+    --mObjectCount;
+  };
+  bury(*o);
+}
+
+void World::FreeGraveyard() {
+  // Freeing may run destructors that destroy more; keep going until it is empty.
+  while (!mGraveyard.empty()) {
+    auto graves = std::move(mGraveyard);
+    mGraveyard.clear();
+    graves.clear();
+  }
+}
+
+SceneObject* World::CopyHierarchy(const SceneObject& src, Transform* parent,
+                                  std::vector<std::pair<Object*, Object*>>& map) {
+  auto* o = new SceneObject(src.mName, *this);
+  ++mObjectCount;
+  o->mTag = src.mTag;
+  o->mLayer = src.mLayer;
+  o->mActiveSelf = src.mActiveSelf;
+  o->mActiveInHierarchy = false;
+  o->mSceneId = parent ? parent->gameObject().mSceneId : mCurrentScene;
+  RegisterAttached(*o->mTransform);
+  Transform& st = src.transform();
+  o->mTransform->mLocalPosition = st.mLocalPosition;
+  o->mTransform->mLocalRotation = st.mLocalRotation;
+  o->mTransform->mLocalScale = st.mLocalScale;
+  if (parent) {
+    o->mTransform->mParent = parent;
+    parent->mChildren.push_back(o->mTransform);
+  } else {
+    mRoots.push_back(o);
+  }
+  map.emplace_back(const_cast<SceneObject*>(&src), o);
+  map.emplace_back(&st, o->mTransform);
+  for (size_t i = 1; i < src.mComponents.size(); ++i) {
+    const Component* sc = src.mComponents[i].get();
+    if (sc->mDestroying) continue;
+    Component* cc = sc->CloneComponent();
+    cc->mOwner = o;
+    o->mComponents.emplace_back(cc);
+    RegisterAttached(*cc);
+    map.emplace_back(const_cast<Component*>(sc), cc);
+  }
+  for (Transform* c : st.children())
+    if (!c->gameObject().mDestroying) CopyHierarchy(c->gameObject(), o->mTransform, map);
+  return o;
+}
+
+namespace {
+// Points Refs that lead into the original hierarchy at the matching part of the copy.
+class RemapVisitor : public NullFieldVisitor {
+public:
+  explicit RemapVisitor(const std::vector<std::pair<Object*, Object*>>& map) : mMap(map) {}
+  void Field(const char*, RefBase& r, const FieldOptions&) override {
+    Object* target = r.GetObject();
+    if (!target) return;
+    for (const auto& [from, to] : mMap)
+      if (from == target) {
+        r.Set(to);
+        return;
+      }
+  }
+  bool IsReading() const override { return true; }
+
+private:
+  const std::vector<std::pair<Object*, Object*>>& mMap;
+};
+}  // namespace
+
+SceneObject* World::Instantiate(const SceneObject& original, Transform* parent) {
+  if (!original.IsAlive()) {
+    Log::Error("Instantiate was given an object that has been destroyed.");
+    return nullptr;
+  }
+  std::vector<std::pair<Object*, Object*>> map;
+  SceneObject* copy = CopyHierarchy(original, parent, map);
+  RemapVisitor remap(map);
+  for (const auto& [from, to] : map)
+    if (auto* c = dynamic_cast<Component*>(to); c && !dynamic_cast<Transform*>(c)) c->Reflect(remap);
+  copy->mTransform->MarkDirty();
+  copy->UpdateActiveInHierarchy();
+  return copy;
+}
+
+SceneObject* World::Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                                Transform* parent) {
+  if (!original.IsAlive()) {
+    Log::Error("Instantiate was given an object that has been destroyed.");
+    return nullptr;
+  }
+  std::vector<std::pair<Object*, Object*>> map;
+  SceneObject* copy = CopyHierarchy(original, parent, map);
+  RemapVisitor remap(map);
+  for (const auto& [from, to] : map)
+    if (auto* c = dynamic_cast<Component*>(to); c && !dynamic_cast<Transform*>(c)) c->Reflect(remap);
+  copy->mTransform->MarkDirty();
+  copy->mTransform->SetPositionAndRotation(position, rotation);
+  copy->UpdateActiveInHierarchy();
+  return copy;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Lookups
+
+namespace {
+SceneObject* FindByName(SceneObject& o, const std::string& name) {
+  if (!o.activeInHierarchy()) return nullptr;
+  if (o.name() == name) return &o;
+  for (Transform* c : o.transform().children())
+    if (SceneObject* f = FindByName(c->gameObject(), name)) return f;
+  return nullptr;
+}
+void FindTagged(SceneObject& o, const std::string& tag, std::vector<SceneObject*>& out, bool firstOnly) {
+  if (!o.activeInHierarchy() || (firstOnly && !out.empty())) return;
+  if (o.tag() == tag) out.push_back(&o);
+  for (Transform* c : o.transform().children()) FindTagged(c->gameObject(), tag, out, firstOnly);
+}
+}  // namespace
+
+SceneObject* World::Find(const std::string& nameOrPath) const {
+  if (nameOrPath.find('/') == std::string::npos) {
+    for (SceneObject* r : mRoots)
+      if (!r->mHidden)
+        if (SceneObject* f = FindByName(*r, nameOrPath)) return f;
+    return nullptr;
+  }
+  std::string path = nameOrPath[0] == '/' ? nameOrPath.substr(1) : nameOrPath;
+  size_t slash = path.find('/');
+  std::string first = path.substr(0, slash);
+  for (SceneObject* r : mRoots) {
+    if (r->mHidden || r->name() != first || !r->activeInHierarchy()) continue;
+    if (slash == std::string::npos) return r;
+    Transform* t = r->transform().Find(path.substr(slash + 1));
+    if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+  }
+  return nullptr;
+}
+
+SceneObject* World::FindWithTag(const std::string& tag) const {
+  std::vector<SceneObject*> out;
+  for (SceneObject* r : mRoots) {
+    if (!r->mHidden) FindTagged(*r, tag, out, true);
+    if (!out.empty()) return out[0];
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> World::FindAllWithTag(const std::string& tag) const {
+  std::vector<SceneObject*> out;
+  for (SceneObject* r : mRoots)
+    if (!r->mHidden) FindTagged(*r, tag, out, false);
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Scenes
+
+void World::UnloadScene(int sceneId) {
+  if (sceneId == 0) {
+    Log::Warning("The persistent scene can't be unloaded.");
+    return;
+  }
+  auto roots = mRoots;
+  for (SceneObject* r : roots)
+    if (r->IsAlive() && r->mSceneId == sceneId) DestroyObjectNow(r);
+  mScenes.erase(std::remove_if(mScenes.begin(), mScenes.end(), [&](const SceneInfo& s) { return s.id == sceneId; }),
+                mScenes.end());
+  if (mCurrentScene == sceneId) mCurrentScene = mScenes.empty() ? 0 : mScenes.back().id;
+}
+
+bool World::IsSceneLoaded(int sceneId) const {
+  for (const auto& s : mScenes)
+    if (s.id == sceneId) return true;
+  return false;
+}
+
+int World::SceneIdByName(const std::string& name) const {
+  for (const auto& s : mScenes)
+    if (s.name == name) return s.id;
+  return -1;
+}
+
+}  // namespace engine
