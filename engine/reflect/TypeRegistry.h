@@ -80,20 +80,12 @@ public:
     const Entry* e = Find(name);
     return e ? e->make() : nullptr;
   }
-  // A copy of the object as its own type (null if its type is not registered), for records that hold one.
-  std::unique_ptr<Base> Clone(const Base& object) const {
-    std::type_index t(typeid(object));
-    for (const Entry& e : mEntries)
-      if (e.type == t) return e.clone(object);
-    return nullptr;
-  }
 
 private:
   struct Entry {
     std::string name;
     std::type_index type;
     std::unique_ptr<Base> (*make)();
-    std::unique_ptr<Base> (*clone)(const Base&);
   };
 
   TypeRegistry() {
@@ -102,15 +94,8 @@ private:
 
   template <class Derived>
   static Entry MakeEntry(const char* name) {
-    Entry e{name, std::type_index(typeid(Derived)), nullptr, nullptr};
-    e.make = []() -> std::unique_ptr<Base> { return std::make_unique<Derived>(); };
-    if constexpr (std::is_copy_constructible_v<Derived>)
-      e.clone = [](const Base& b) -> std::unique_ptr<Base> {
-        return std::make_unique<Derived>(static_cast<const Derived&>(b));
-      };
-    else
-      e.clone = [](const Base&) -> std::unique_ptr<Base> { return nullptr; };
-    return e;
+    return {name, std::type_index(typeid(Derived)),
+            []() -> std::unique_ptr<Base> { return std::make_unique<Derived>(); }};
   }
 
   const Entry* Find(std::string_view name) const {

@@ -12,9 +12,14 @@ Component::Component(const Component& other) : Object(other), mEnabled(other.mEn
 Component::~Component() = default;
 
 Transform& Component::transform() const { return mOwner->transform(); }
-const std::string& Component::name() const { return mOwner->name(); }
-const std::string& Component::tag() const { return mOwner->tag(); }
-bool Component::CompareTag(const std::string& t) const { return mOwner->CompareTag(t); }
+namespace {
+// Scene files reflect a component before it is attached; its name and tag read as empty until then.
+const std::string kUnattached;
+}  // namespace
+
+const std::string& Component::name() const { return mOwner ? mOwner->name() : kUnattached; }
+const std::string& Component::tag() const { return mOwner ? mOwner->tag() : kUnattached; }
+bool Component::CompareTag(const std::string& t) const { return mOwner && mOwner->CompareTag(t); }
 
 bool Component::isActiveAndEnabled() const {
   return mEnabled && mOwner && mOwner->activeInHierarchy() && !mDestroying;

@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/io/AsyncOperation.h"
+
 namespace engine {
 
 class Component;
@@ -69,14 +71,6 @@ public:
 private:
   uint32_t mIndex = 0;
   uint32_t mGeneration = 0;
-};
-
-// Something a routine can wait for; done once IsDone() answers true.
-class AsyncOperation {
-public:
-  virtual ~AsyncOperation() = default;
-  virtual bool IsDone() const = 0;
-  virtual float Progress() const { return IsDone() ? 1.0f : 0.0f; }
 };
 
 // The waits. Each names its clock.

@@ -16,7 +16,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
-#include "engine/reflect/JsonFields.h"
+#include "engine/scene/JsonFields.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/World.h"
 

@@ -1,4 +1,4 @@
-#include "engine/reflect/JsonFields.h"
+#include "engine/scene/JsonFields.h"
 
 #include <cctype>
 #include <cmath>

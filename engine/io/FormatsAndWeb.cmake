@@ -1,0 +1,30 @@
+# Libraries of engine/io that bring their own dependencies, kept apart from engine_io so that only code
+# that needs protobuf, libcrypto or libcurl links them.
+#   engine_io_formats: the inventory message (protobuf-lite, protoc at build time), MD5, JSON helpers
+#   engine_io_web:     web requests (libcurl multi) and opening web addresses
+find_package(Protobuf REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(Threads REQUIRED)
+
+# Generated code is built without our warning flags: it is protoc's, not ours.
+set(_sunward_proto_out "${CMAKE_BINARY_DIR}/generated")
+file(MAKE_DIRECTORY "${_sunward_proto_out}/engine/io")
+add_library(engine_io_inventory_proto STATIC Inventory.proto)
+protobuf_generate(TARGET engine_io_inventory_proto LANGUAGE cpp
+  PROTOC_OUT_DIR "${_sunward_proto_out}/engine/io")
+# Linked into our shared libraries.
+set_target_properties(engine_io_inventory_proto PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_include_directories(engine_io_inventory_proto PUBLIC "${_sunward_proto_out}")
+target_link_libraries(engine_io_inventory_proto PUBLIC protobuf::libprotobuf-lite)
+
+sunward_library(engine_io_formats
+  SOURCES InventoryMessage.cpp Md5.cpp Json.cpp
+  PUBLIC engine_io nlohmann_json::nlohmann_json
+  PRIVATE engine_io_inventory_proto OpenSSL::Crypto)
+
+sunward_library(engine_io_web
+  SOURCES Web.cpp OpenUrl.cpp
+  PUBLIC engine_io
+  PRIVATE CURL::libcurl Threads::Threads)
