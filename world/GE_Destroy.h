@@ -1,0 +1,14 @@
+// Removes an object.
+#pragma once
+
+#include "world/GameEventBase.h"
+#include "world/GameObjectLink.h"
+
+class GE_Destroy : public GameEventBase {
+public:
+  static constexpr const char* kReflectName = "GE_Destroy";
+
+  GameObjectLink objectToDelete;
+
+  void Reflect(engine::FieldVisitor& v) override;
+};

@@ -1,0 +1,23 @@
+// Runs the event at a path again and again until its end condition holds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "world/GameEventBase.h"
+
+class GE_RepeatEvent : public GameEventBase {
+public:
+  static constexpr const char* kReflectName = "GE_RepeatEvent";
+
+  enum class EndCondition : int32_t { RepeatCount = 0, FixedTime = 1, DistanceBehindPlayer = 2 };
+  friend const engine::EnumNames& ReflectEnumNames(EndCondition);
+
+  std::string eventPath;
+  EndCondition endCondition = EndCondition::RepeatCount;
+  float endConditionParm = 0;
+  // Runtime: the event found for eventPath at the first execution, kept for the record's life.
+  GameEventBase* cachedEvent = nullptr;
+
+  void Reflect(engine::FieldVisitor& v) override;
+};

@@ -1,0 +1,11 @@
+#include "world/GameEventConditionList.h"
+
+const engine::EnumNames& ReflectEnumNames(CombineType) {
+  static const engine::EnumNames names{"CombineType", {{"All", 0}, {"Any", 1}}};
+  return names;
+}
+
+void GameEventConditionList::Reflect(engine::FieldVisitor& v) {
+  engine::Visit(v, "conditions", conditions);
+  engine::Visit(v, "combineType", combineType);
+}

@@ -1,0 +1,3 @@
+#include "world/SpawnObjectSerializedInfo.h"
+
+void SpawnObjectSerializedInfo::Reflect(engine::FieldVisitor&) {}

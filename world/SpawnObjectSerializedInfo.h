@@ -1,0 +1,18 @@
+// Settings of a base object's own component, handed to it when an object definition's template is built.
+// The base has no fields; derived records (SpawnableTextInfo) carry them, and files name the derived record
+// with xsi:type.
+#pragma once
+
+#include "engine/reflect/Reflect.h"
+
+class SpawnObjectSerializedInfo {
+public:
+  static constexpr const char* kReflectName = "SpawnObjectSerializedInfo";
+
+  SpawnObjectSerializedInfo() = default;
+  SpawnObjectSerializedInfo(const SpawnObjectSerializedInfo&) = default;
+  SpawnObjectSerializedInfo& operator=(const SpawnObjectSerializedInfo&) = default;
+  virtual ~SpawnObjectSerializedInfo() = default;
+
+  virtual void Reflect(engine::FieldVisitor& v);
+};
