@@ -48,4 +48,32 @@ void BM_HeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrame)->Args({10000, 1000})->Args({1000, 100})->Unit(benchmark::kMillisecond);
 
+// Pools at work: every frame 200 of 20,000 objects go back to a pool (deactivated, parked under the pool) and
+// 200 come out again (re-rooted, activated).
+void BM_PoolChurn(benchmark::State& state) {
+  World world;
+  SceneObject* pool = SceneObject::Create("Pool");
+  std::vector<SceneObject*> objects;
+  for (int i = 0; i < 20000; ++i) {
+    auto* o = SceneObject::Create("Building");
+    o->AddComponent<Bobber>();
+    objects.push_back(o);
+  }
+  world.Step();
+  size_t next = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 200; ++i) {
+      SceneObject* o = objects[next];
+      o->SetActive(false);
+      o->transform().SetParent(&pool->transform(), false);
+      SceneObject* back = objects[(next + 10000) % objects.size()];
+      back->transform().SetParent(nullptr, false);
+      back->SetActive(true);
+      next = (next + 1) % objects.size();
+    }
+    world.Step();
+  }
+}
+BENCHMARK(BM_PoolChurn)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -188,8 +188,20 @@ int World::LoadScene(const std::string& name) {
 }
 
 int World::LoadSceneFromText(const std::string& text, const std::string& label) {
+  return LoadSceneText(text, label, "scenes/" + label + ".json");
+}
+
+int World::LoadSceneFile(const std::string& resourcePath) {
+  auto text = Resources::LoadText(resourcePath);
+  if (!text) {
+    Log::Error("Couldn't load scene file '" + resourcePath + "': no file " + resourcePath + ".json in the data folder.");
+    return -1;
+  }
+  return LoadSceneText(*text, resourcePath, resourcePath + ".json");
+}
+
+int World::LoadSceneText(const std::string& text, const std::string& label, const std::string& file) {
   json doc = json::parse(text, nullptr, false);
-  std::string file = "scenes/" + label + ".json";
   if (doc.is_discarded() || !doc.is_object()) {
     Log::Error("Couldn't load scene '" + label + "': " + file + " is not a JSON object.");
     return -1;

@@ -111,6 +111,7 @@ private:
   bool mActiveInHierarchy = true;
   bool mDestroying = false;
   bool mHidden = false;  // templates: never found, never updated
+  int32_t mRootIndex = -1;  // place in the world's root list while a root
   Transform* mTransform = nullptr;
   std::vector<std::unique_ptr<Component>> mComponents;
 };

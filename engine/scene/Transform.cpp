@@ -15,7 +15,6 @@ void Transform::MarkDirty() {
   for (Transform* c : mChildren) c->MarkDirty();
 }
 
-uint32_t Transform::changeStamp() const { return mStamp; }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
   if (mDirty) {

@@ -77,7 +77,7 @@ class Transform final : public Component {
   void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { LookAt(target.position(), worldUp); }
 
   // Bumped on every change of this transform or a parent: lets renderers and colliders skip static ones.
-  uint32_t changeStamp() const;
+  uint32_t changeStamp() const { return mStamp; }
 
 private:
   friend class SceneObject;

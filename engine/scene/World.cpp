@@ -20,6 +20,7 @@ World::World() : mPrevious(sCurrent) {
 World::~World() {
   // Tear down as a frame would: objects first (their OnDisable/OnDestroy may still reach the world), then
   // whatever is left in the graveyard.
+  CompactRoots();
   auto roots = mRoots;
   for (SceneObject* r : roots)
     if (r->IsAlive()) DestroyObjectNow(r);
@@ -238,7 +239,7 @@ SceneObject* World::CreateObject(const std::string& name, Transform* parent) {
   ++mObjectCount;
   o->mSceneId = parent ? parent->gameObject().mSceneId : mCurrentScene;
   RegisterAttached(*o->mTransform);
-  mRoots.push_back(o);
+  AddRoot(o);
   if (parent) {
     o->mActiveInHierarchy = false;
     o->mTransform->SetParent(parent, false);
@@ -246,11 +247,31 @@ SceneObject* World::CreateObject(const std::string& name, Transform* parent) {
   return o;
 }
 
-void World::AddRoot(SceneObject* o) { mRoots.push_back(o); }
+void World::AddRoot(SceneObject* o) {
+  o->mRootIndex = static_cast<int32_t>(mRoots.size());
+  mRoots.push_back(o);
+}
 
+// Pools move objects in and out of the root list every frame, so removal leaves a hole that a later compaction
+// closes; root order (creation order) is what lookups rely on.
 void World::RemoveRoot(SceneObject* o) {
-  auto it = std::find(mRoots.begin(), mRoots.end(), o);
-  if (it != mRoots.end()) mRoots.erase(it);
+  int32_t i = o->mRootIndex;
+  if (i < 0 || static_cast<size_t>(i) >= mRoots.size() || mRoots[static_cast<size_t>(i)] != o) return;
+  mRoots[static_cast<size_t>(i)] = nullptr;
+  o->mRootIndex = -1;
+  if (++mRootHoles > 64 && mRootHoles * 2 > mRoots.size()) CompactRoots();
+}
+
+void World::CompactRoots() const {
+  if (mRootHoles == 0) return;
+  size_t n = 0;
+  for (SceneObject* r : mRoots)
+    if (r) {
+      r->mRootIndex = static_cast<int32_t>(n);
+      mRoots[n++] = r;
+    }
+  mRoots.resize(n);
+  mRootHoles = 0;
 }
 
 SceneObject& World::persistentRoot() {
@@ -402,7 +423,7 @@ SceneObject* World::CopyHierarchy(const SceneObject& src, Transform* parent,
     o->mTransform->mParent = parent;
     parent->mChildren.push_back(o->mTransform);
   } else {
-    mRoots.push_back(o);
+    AddRoot(o);
   }
   map.emplace_back(const_cast<SceneObject*>(&src), o);
   map.emplace_back(&st, o->mTransform);
@@ -494,7 +515,7 @@ void FindTagged(SceneObject& o, const std::string& tag, std::vector<SceneObject*
 SceneObject* World::Find(const std::string& nameOrPath) const {
   if (nameOrPath.find('/') == std::string::npos) {
     for (SceneObject* r : mRoots)
-      if (!r->mHidden)
+      if (r && !r->mHidden)
         if (SceneObject* f = FindByName(*r, nameOrPath)) return f;
     return nullptr;
   }
@@ -502,7 +523,7 @@ SceneObject* World::Find(const std::string& nameOrPath) const {
   size_t slash = path.find('/');
   std::string first = path.substr(0, slash);
   for (SceneObject* r : mRoots) {
-    if (r->mHidden || r->name() != first || !r->activeInHierarchy()) continue;
+    if (!r || r->mHidden || r->name() != first || !r->activeInHierarchy()) continue;
     if (slash == std::string::npos) return r;
     Transform* t = r->transform().Find(path.substr(slash + 1));
     if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
@@ -513,7 +534,7 @@ SceneObject* World::Find(const std::string& nameOrPath) const {
 SceneObject* World::FindWithTag(const std::string& tag) const {
   std::vector<SceneObject*> out;
   for (SceneObject* r : mRoots) {
-    if (!r->mHidden) FindTagged(*r, tag, out, true);
+    if (r && !r->mHidden) FindTagged(*r, tag, out, true);
     if (!out.empty()) return out[0];
   }
   return nullptr;
@@ -522,7 +543,7 @@ SceneObject* World::FindWithTag(const std::string& tag) const {
 std::vector<SceneObject*> World::FindAllWithTag(const std::string& tag) const {
   std::vector<SceneObject*> out;
   for (SceneObject* r : mRoots)
-    if (!r->mHidden) FindTagged(*r, tag, out, false);
+    if (r && !r->mHidden) FindTagged(*r, tag, out, false);
   return out;
 }
 
@@ -534,6 +555,7 @@ void World::UnloadScene(int sceneId) {
     Log::Warning("The persistent scene can't be unloaded.");
     return;
   }
+  CompactRoots();
   auto roots = mRoots;
   for (SceneObject* r : roots)
     if (r->IsAlive() && r->mSceneId == sceneId) DestroyObjectNow(r);

@@ -99,7 +99,10 @@ public:
   SceneObject& persistentRoot();
 
   // Root objects of every scene, in creation order.
-  const std::vector<SceneObject*>& roots() const { return mRoots; }
+  const std::vector<SceneObject*>& roots() const {
+    CompactRoots();
+    return mRoots;
+  }
   size_t objectCount() const { return mObjectCount; }
 
   SceneObject* Find(const std::string& nameOrPath) const;
@@ -108,7 +111,7 @@ public:
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (SceneObject* r : mRoots) {
-      if (r->mHidden) continue;
+      if (!r || r->mHidden) continue;
       if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
     }
     return nullptr;
@@ -117,7 +120,7 @@ public:
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (SceneObject* r : mRoots)
-      if (!r->mHidden) r->GetComponentsInChildren(out, includeInactive);
+      if (r && !r->mHidden) r->GetComponentsInChildren(out, includeInactive);
     return out;
   }
 
@@ -126,6 +129,9 @@ public:
   // file that cannot be read. Bad content is logged and skipped.
   int LoadScene(const std::string& name);
   int LoadSceneFromText(const std::string& text, const std::string& label);
+  // Loads data/<resourcePath>.json additively (screens: "ui/Demo"); the scene is named by the path. -1 on a
+  // file that cannot be read.
+  int LoadSceneFile(const std::string& resourcePath);
   void UnloadScene(int sceneId);
   bool IsSceneLoaded(int sceneId) const;
   int SceneIdByName(const std::string& name) const;
@@ -161,9 +167,13 @@ private:
   void RunUpdate(void (Component::*hook)());
   void ForEachLiveComponent(const std::function<void(Component&)>& fn);
 
+  // Scenes: `file` names the source in log lines.
+  int LoadSceneText(const std::string& text, const std::string& label, const std::string& file);
+
   // Objects.
   void AddRoot(SceneObject* o);
   void RemoveRoot(SceneObject* o);
+  void CompactRoots() const;
   void DestroyObjectNow(SceneObject* o);
   void DestroyComponentNow(Component* c);
   void FreeGraveyard();
@@ -188,7 +198,8 @@ private:
   int64_t mFrameCount = 0;
   std::chrono::steady_clock::time_point mStartClock, mLastFrameClock;
 
-  std::vector<SceneObject*> mRoots;
+  mutable std::vector<SceneObject*> mRoots;  // may hold holes (null) until compacted
+  mutable size_t mRootHoles = 0;
   size_t mObjectCount = 0;
   std::vector<std::unique_ptr<Object>> mGraveyard;
   struct PendingDestroy {

@@ -1,0 +1,88 @@
+// Inside the physics module only: the Bullet side of a collider (its world-space geometry, the convex
+// shape GJK works on, its leaf in the world's tree) and cooked meshes. Nothing outside engine/physics
+// includes this, so no Bullet header reaches game code.
+#pragma once
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionShapes/btConvexPointCloudShape.h>
+#include <btBulletCollisionCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+// btCapsuleShape keeps its radius as its margin and has no setter for either.
+class Capsule final : public btCapsuleShape {
+public:
+  Capsule() : btCapsuleShape(0.5f, 1.0f) {}
+  void Set(float radius, float halfHeight) {
+    m_implicitShapeDimensions.setValue(radius, halfHeight, radius);
+    m_collisionMargin = radius;
+  }
+};
+
+// A mesh turned into what the queries need. Shared by every collider (and copy) made from the same mesh.
+struct CookedMesh {
+  bool convex = false;
+  std::vector<float> positions;  // x, y, z per vertex
+  std::vector<int> indices;      // three per triangle
+  std::unique_ptr<btTriangleIndexVertexArray> triangles;
+  std::unique_ptr<btBvhTriangleMeshShape> bvh;  // triangle meshes
+  btAlignedObjectArray<btVector3> hull;         // convex meshes: the hull's corners
+  Vector3 localMin, localMax;
+  ~CookedMesh();
+};
+
+struct ShapeState {
+  ColliderShape kind = ColliderShape::Box;
+  bool valid = false;  // false: nothing to collide with (a mesh collider without a mesh)
+  bool isController = false;
+
+  // World-space geometry, as of the last sync.
+  Vector3 center;                        // box, sphere and capsule centre; mesh origin
+  Quaternion rotation;                   // box and convex mesh orientation
+  Vector3 halfExtents;                   // box
+  float radius = 0;                      // sphere, capsule
+  Vector3 segA, segB;                    // capsule: the centres of its two caps
+  Matrix4x4 localToWorld, worldToLocal;  // meshes
+  bool mirrored = false;                 // mesh placed with a negative determinant: front faces swap
+  Vector3 aabbMin, aabbMax;
+
+  // Convex shapes for GJK (null for triangle meshes) and their world placement.
+  std::unique_ptr<btConvexShape> convex;
+  btTransform transform = btTransform::getIdentity();
+  bool basisSet = false;
+  std::shared_ptr<const CookedMesh> mesh;
+
+  // Sync and membership.
+  uint32_t stamp = 0;
+  bool dirty = true;
+  PhysicsWorld* world = nullptr;
+  btDbvtNode* leaf = nullptr;
+  int worldIndex = -1;
+  int triggerIndex = -1;
+  uint32_t attachGeneration = 0;
+
+  // Convex shape helpers used by the collider types.
+  void SetBox(Vector3 c, Quaternion r, Vector3 h);
+  void SetSphere(Vector3 c, float r);
+  void SetCapsule(Vector3 c, Vector3 axis, float r, float halfSegment);
+  void SetMesh(const Matrix4x4& m, const Quaternion& r, Vector3 lossyScale);
+  void SetEmpty(Vector3 position);
+};
+
+// The basis whose second column is the given unit axis.
+btMatrix3x3 BasisAlong(const btVector3& axis);
+
+}  // namespace engine::physics_detail
