@@ -94,8 +94,9 @@ void World::Step(float dt) {
   if (!mPendingStart.empty()) {
     auto pending = std::move(mPendingStart);
     mPendingStart.clear();
-    for (Component* c : pending) {
-      if (!c || !c->IsAlive()) continue;
+    for (const Ref<Component>& ref : pending) {
+      Component* c = ref.Get();
+      if (!c) continue;
       if (!c->mStarted && c->mEnabledCalled) {
         c->mStarted = true;
         c->Start();
@@ -200,7 +201,7 @@ void World::ActivateComponent(Component& c) {
   if (c.mEnabled && !c.mEnabledCalled) {
     c.mEnabledCalled = true;
     AddToUpdateList(c);
-    if (!c.mStarted) mPendingStart.push_back(&c);
+    if (!c.mStarted) mPendingStart.emplace_back(&c);
     c.OnEnable();
   }
 }
@@ -340,7 +341,6 @@ void World::DestroyComponentNow(Component* c) {
   DeactivateComponent(*c, true);
   if (c->mAwoken) c->OnDestroy();
   c->StopAllRoutines();
-  std::erase(mPendingStart, c);
   c->ReleaseHandle();
   SceneObject* o = c->mOwner;
   auto& comps = o->mComponents;
@@ -370,8 +370,7 @@ void World::DestroyObjectNow(SceneObject* o) {
       DeactivateComponent(*c, true);
       if (c->mAwoken) c->OnDestroy();
       c->StopAllRoutines();
-      std::erase(mPendingStart, c);
-    }
+        }
     auto children = s.transform().children();
     for (Transform* c : children) destroy(c->gameObject());
     for (auto& c : s.mComponents) c->ReleaseHandle();

@@ -225,7 +225,8 @@ private:
   bool mUpdateListDirty = false;
   bool mIteratingUpdate = false;
   uint64_t mNextSequence = 1;
-  std::vector<Component*> mPendingStart;
+  // Handles, not pointers: a component destroyed before its first frame simply drops out.
+  std::vector<Ref<Component>> mPendingStart;
 
   std::vector<std::unique_ptr<RoutineState>> mRoutineSlots;
   std::vector<uint32_t> mFreeRoutineSlots;

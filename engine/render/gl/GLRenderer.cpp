@@ -1,0 +1,1426 @@
+// The OpenGL 3.3 renderer.
+//
+// Per camera: cull the registered renderers against the view, fit the sun's shadow map around the part of
+// the view within the shadow distance and draw the casters into it, then draw opaque geometry sorted by
+// shader, material and mesh so that equal (material, mesh) pairs go out as one instanced call, then the sky,
+// projector decals, transparent geometry back to front, and finally the camera's image effects.
+//
+// Nothing here allocates once a scene has been drawn a few times: draw lists, instance data and dynamic
+// geometry live in vectors that keep their capacity, and GPU objects are cached by asset id and version.
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/io/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageEffects.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Projector.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GLShaders.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+namespace {
+
+// --- Math helpers ----------------------------------------------------------------------------------------
+
+struct Frustum {
+  Vector4 planes[6];  // inside: dot(n, p) + d >= 0
+  void FromMatrix(const Matrix4x4& m) {
+    Vector4 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
+    planes[0] = r3 + r0;
+    planes[1] = r3 - r0;
+    planes[2] = r3 + r1;
+    planes[3] = r3 - r1;
+    planes[4] = r3 + r2;
+    planes[5] = r3 - r2;
+  }
+  bool Intersects(const Bounds& b) const {
+    for (const Vector4& p : planes) {
+      float d = p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w;
+      float r = std::fabs(p.x) * b.extents.x + std::fabs(p.y) * b.extents.y + std::fabs(p.z) * b.extents.z;
+      if (d + r < 0) return false;
+    }
+    return true;
+  }
+};
+
+Matrix4x4 BiasMatrix() {
+  Matrix4x4 b = Matrix4x4::Scale({0.5f, 0.5f, 0.5f});
+  b(0, 3) = 0.5f;
+  b(1, 3) = 0.5f;
+  b(2, 3) = 0.5f;
+  return b;
+}
+
+// --- GPU objects -----------------------------------------------------------------------------------------
+
+struct GLMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  uint32_t version = 0;
+  struct Sub {
+    uint32_t first, count;
+  };
+  std::vector<Sub> subs;
+};
+
+struct GLTex {
+  GLuint tex = 0;
+  uint32_t version = 0;
+  // Render textures: their framebuffer.
+  GLuint fbo = 0, depth = 0;
+  int w = 0, h = 0;
+};
+
+struct MatUniform {
+  int prop;
+  GLint loc;
+  enum Kind { Vec4, Float, Tex, ST, Mat4 } kind;
+  int unit;
+};
+
+struct Program {
+  GLuint id = 0;
+  GLint viewProj = -1, view = -1, cameraPos = -1, cameraForward = -1, ambient = -1, sunDir = -1, sunColor = -1,
+        pointCount = -1, pointPos = -1, pointColor = -1, shadowMode = -1, shadowMap = -1, shadowMatrix = -1,
+        shadowParams = -1, shadowOffset = -1, fogParams = -1, fogColor = -1, invViewProj = -1, projector = -1;
+  std::vector<MatUniform> uniforms;
+  uint64_t passStamp = 0;
+  int shadowUnit = 0;
+};
+
+struct Vertex {
+  float p[3];
+  float n[3];
+  float uv[2];
+  uint8_t c[4];
+};
+static_assert(sizeof(Vertex) == 36);
+
+struct DrawItem {
+  uint64_t key;  // opaque: queue, shader, material, mesh, submesh (low bits of the ids; ties are checked)
+  int queue;
+  int shader;
+  uint64_t material;
+  uint64_t mesh;
+  int sub;
+  float dist;
+  Renderer* renderer;
+  Material* mat;
+  GLMesh* gm;
+  const Matrix4x4* model;
+  uint32_t instance;  // index into the pass's instance data
+  // Main pass: the matrix mirrors (negative determinant), so the winding seen from the front is reversed.
+  // Shadow pass: no culling (two-sided casting, or mirrored).
+  bool twoSided;
+};
+
+GLuint Compile(GLenum type, const char* src, const char* label) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[4096];
+    glGetShaderInfoLog(s, sizeof(log), nullptr, log);
+    Log::Error(std::string("Shader ") + label + " failed to compile: " + log);
+  }
+  return s;
+}
+
+GLuint Link(const gl::ShaderSource& src, const char* label, const std::string& variant = "") {
+  std::string head = std::string("#version 330 core\n") + variant + src.defines;
+  GLuint vs = Compile(GL_VERTEX_SHADER, (head + src.vertex).c_str(), label);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, (head + src.fragment).c_str(), label);
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[4096];
+    glGetProgramInfoLog(p, sizeof(log), nullptr, log);
+    Log::Error(std::string("Shader ") + label + " failed to link: " + log);
+  }
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  return p;
+}
+
+class GLRenderSystem;
+GLRenderSystem* gGL = nullptr;
+
+class GLRenderSystem final : public RenderSystem {
+public:
+  explicit GLRenderSystem(std::unique_ptr<Window> w);
+  ~GLRenderSystem() override;
+  bool headless() const override { return false; }
+  void RenderCamera(Camera& camera) override;
+  void Present() override { mWindow->Swap(); }
+  void Finish() override { glFinish(); }
+  bool ReadPixels(const RenderTexture* target, RectInt rect, Color32* out) override;
+
+  void ReleaseMesh(uint64_t uid);
+  void ReleaseTexture(uint64_t uid);
+
+private:
+  void InitPrograms();
+  Program MakeProgram(const gl::ShaderSource& src, const char* label, const std::string& variant);
+  // The program of a shader for this pass's features (shadow, fog, point lights) and the material's.
+  Program& ProgramFor(int shaderIndex, const Material& m, bool receiveShadows = true);
+  GLMesh* MeshFor(Mesh& m);
+  GLuint TextureFor(const Texture* t);
+  GLTex* TargetFor(RenderTexture& rt);
+  struct Offscreen {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0, samples = 0;
+  };
+  void EnsureOffscreen(Offscreen& o, int w, int h, int samples, bool withDepth);
+
+  void UseProgram(Program& p);
+  void SetMaterial(Program& p, const Material& m);
+  void SetBlend(BlendMode b);
+  void SetInstancePointer(GLMesh& gm, uint32_t firstInstance);
+  void BindVao(GLuint vao);
+
+  void SetupPass(Camera& cam, int vpW, int vpH);
+  void Gather(Camera& cam);
+  void RenderShadowMap(Camera& cam);
+  void DrawOpaque();
+  void DrawSky(Camera& cam);
+  void DrawProjectors();
+  void DrawTransparent(Camera& cam);
+  void DrawDynamic(const DrawItem& item, Camera& cam);
+  void RunEffects(Camera& cam, GLuint sourceTex, int w, int h, GLuint finalFbo, int fx, int fy);
+  void FullscreenPass(Program& p, GLuint tex);
+
+  // Programs by shader index and variant, and the renderer's own.
+  static constexpr size_t kVariants = 64;
+  std::vector<Program> mPrograms;
+  Program mDepth, mBlit, mOverlay, mBright, mBlur, mCombine, mFxaa;
+  std::vector<std::shared_ptr<Shader>> mShaders;
+
+  std::unordered_map<uint64_t, GLMesh> mMeshes;
+  const Mesh* mLastMesh = nullptr;
+  GLMesh* mLastGLMesh = nullptr;
+  uint64_t mLastMeshUid = 0;
+  std::unordered_map<uint64_t, GLTex> mTextures;
+  GLuint mWhite = 0;
+  GLuint mInstanceVbo = 0, mShadowInstanceVbo = 0;
+  size_t mInstanceCapacity = 0, mShadowInstanceCapacity = 0;
+  GLuint mDynVao = 0, mDynVbo = 0, mDynIbo = 0;
+  size_t mDynVboCap = 0, mDynIboCap = 0;
+  GLuint mFullscreenVao = 0, mFullscreenVbo = 0;
+  GLuint mShadowFbo = 0, mShadowTex = 0;
+  int mShadowSize = 0;
+  Offscreen mScene, mSceneMs, mPing, mPong, mBloomA, mBloomB;
+  GLuint mBoundVao = 0;
+  GLuint mBoundProgram = 0;
+  BlendMode mBlend = BlendMode::Opaque;
+
+  // Per-pass state.
+  uint64_t mPassStamp = 0;
+  Matrix4x4 mView, mProj, mViewProj;
+  Vector3 mCamPos, mCamRight, mCamUp, mCamForward;
+  Frustum mFrustum;
+  bool mShadowOn = false;
+  int mShadowMode = 0;
+  Matrix4x4 mShadowMatrix;
+  Vector4 mShadowParams;
+  float mShadowOffset = 0;  // world units
+  Light* mSun = nullptr;
+  Vector3 mSunDir{0, 1, 0};
+  Vector3 mSunColor{0, 0, 0};
+  int mPointCount = 0;
+  float mPointPos[32];
+  float mPointColor[24];
+
+  struct ShadowCache {
+    bool valid = false;
+    const Light* light = nullptr;
+    Quaternion rotation;
+    Vector3 centre;  // in the light's frame
+    float radius = 0;
+    int res = 0;
+    uint64_t hash = 0;
+  } mShadowCache;
+  std::vector<DrawItem> mOpaque, mTransparent, mCasters;
+  std::vector<float> mInstanceData, mInstanceUploaded, mShadowInstanceData;
+  std::vector<Vertex> mDynVerts;
+  std::vector<uint32_t> mDynIdx;
+  std::vector<Vector3> mLinePoints;
+  std::vector<ImageEffect*> mEffects;
+  std::vector<std::pair<float, Light*>> mPointLights;
+};
+
+void ReleaseMeshHook(uint64_t uid) {
+  if (gGL) gGL->ReleaseMesh(uid);
+}
+void ReleaseTextureHook(uint64_t uid) {
+  if (gGL) gGL->ReleaseTexture(uid);
+}
+
+GLRenderSystem::GLRenderSystem(std::unique_ptr<Window> w) {
+  mWindow = std::move(w);
+  gGL = this;
+  detail::gpuRelease().mesh = &ReleaseMeshHook;
+  detail::gpuRelease().texture = &ReleaseTextureHook;
+  InitPrograms();
+
+  uint32_t white = 0xffffffffu;
+  glGenTextures(1, &mWhite);
+  glBindTexture(GL_TEXTURE_2D, mWhite);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  glGenBuffers(1, &mInstanceVbo);
+  glGenBuffers(1, &mShadowInstanceVbo);
+
+  glGenVertexArrays(1, &mDynVao);
+  glGenBuffers(1, &mDynVbo);
+  glGenBuffers(1, &mDynIbo);
+  glBindVertexArray(mDynVao);
+  glBindBuffer(GL_ARRAY_BUFFER, mDynVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mDynIbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, p)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, n)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, c)));
+  glBindVertexArray(0);
+
+  // One triangle covering the screen.
+  const float tri[9] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
+  glGenVertexArrays(1, &mFullscreenVao);
+  glGenBuffers(1, &mFullscreenVbo);
+  glBindVertexArray(mFullscreenVao);
+  glBindBuffer(GL_ARRAY_BUFFER, mFullscreenVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+  glBindVertexArray(0);
+
+  glFrontFace(GL_CW);  // left-handed: clockwise seen from the front
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  mDynVerts.reserve(4096);
+  mDynIdx.reserve(8192);
+}
+
+GLRenderSystem::~GLRenderSystem() {
+  detail::gpuRelease().mesh = nullptr;
+  detail::gpuRelease().texture = nullptr;
+  for (auto& [uid, m] : mMeshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [uid, t] : mTextures) {
+    glDeleteTextures(1, &t.tex);
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  }
+  for (Program& p : mPrograms) glDeleteProgram(p.id);
+  for (Program* p : {&mDepth, &mBlit, &mOverlay, &mBright, &mBlur, &mCombine, &mFxaa}) glDeleteProgram(p->id);
+  for (Offscreen* o : {&mScene, &mSceneMs, &mPing, &mPong, &mBloomA, &mBloomB}) {
+    if (o->fbo) glDeleteFramebuffers(1, &o->fbo);
+    if (o->color) glDeleteTextures(1, &o->color);
+    if (o->depth) glDeleteRenderbuffers(1, &o->depth);
+  }
+  if (mShadowFbo) glDeleteFramebuffers(1, &mShadowFbo);
+  if (mShadowTex) glDeleteTextures(1, &mShadowTex);
+  glDeleteTextures(1, &mWhite);
+  GLuint bufs[] = {mInstanceVbo, mShadowInstanceVbo, mDynVbo, mDynIbo, mFullscreenVbo};
+  glDeleteBuffers(5, bufs);
+  glDeleteVertexArrays(1, &mDynVao);
+  glDeleteVertexArrays(1, &mFullscreenVao);
+  gGL = nullptr;
+}
+
+Program GLRenderSystem::MakeProgram(const gl::ShaderSource& src, const char* label, const std::string& variant) {
+  Program p;
+  p.id = Link(src, label, variant);
+  auto loc = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+  p.viewProj = loc("uViewProj");
+  p.view = loc("uView");
+  p.cameraPos = loc("uCameraPos");
+  p.cameraForward = loc("uCameraForward");
+  p.ambient = loc("uAmbient");
+  p.sunDir = loc("uSunDir");
+  p.sunColor = loc("uSunColor");
+  p.pointCount = loc("uPointCount");
+  p.pointPos = loc("uPointPos");
+  p.pointColor = loc("uPointColor");
+  p.shadowMap = loc("uShadowMap");
+  p.shadowMatrix = loc("uShadowMatrix");
+  p.shadowParams = loc("uShadowParams");
+  p.shadowOffset = loc("uShadowOffset");
+  p.fogParams = loc("uFogParams");
+  p.fogColor = loc("uFogColor");
+  p.invViewProj = loc("uInvViewProj");
+  p.projector = loc("uProjector");
+  // Material uniforms: every active uniform whose name is a shader property (or "<texture>_ST").
+  GLint count = 0;
+  glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
+  int unit = 1;  // unit 0 is free for passes; textures start at 1
+  glUseProgram(p.id);
+  for (GLint i = 0; i < count; ++i) {
+    char name[128];
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(p.id, static_cast<GLuint>(i), sizeof(name), nullptr, &size, &type, name);
+    if (name[0] != '_') continue;
+    std::string n(name);
+    MatUniform u{0, glGetUniformLocation(p.id, name), MatUniform::Vec4, 0};
+    if (n.size() > 3 && n.compare(n.size() - 3, 3, "_ST") == 0) {
+      u.prop = Shader::PropertyToID(n.substr(0, n.size() - 3));
+      u.kind = MatUniform::ST;
+    } else {
+      u.prop = Shader::PropertyToID(n);
+      if (type == GL_SAMPLER_2D) {
+        u.kind = MatUniform::Tex;
+        u.unit = unit++;
+        glUniform1i(u.loc, u.unit);
+      } else if (type == GL_FLOAT) {
+        u.kind = MatUniform::Float;
+      } else if (type == GL_FLOAT_MAT4) {
+        u.kind = MatUniform::Mat4;
+      }
+    }
+    p.uniforms.push_back(u);
+  }
+  p.shadowUnit = unit;
+  if (p.shadowMap >= 0) glUniform1i(p.shadowMap, unit);
+  glUseProgram(0);
+  mBoundProgram = 0;
+  return p;
+}
+
+void GLRenderSystem::InitPrograms() {
+  for (const std::string& name : Shader::Names()) mShaders.push_back(Shader::Find(name));
+  // Variants are compiled on first use.
+  mPrograms.resize(mShaders.size() * kVariants);
+  mDepth = MakeProgram(gl::kDepthPass, "depth", "");
+  mBlit = MakeProgram(gl::kBlitPass, "blit", "");
+  mOverlay = MakeProgram(gl::kOverlayPass, "overlay", "");
+  mBright = MakeProgram(gl::kBrightPass, "bright", "");
+  mBlur = MakeProgram(gl::kBlurPass, "blur", "");
+  mCombine = MakeProgram(gl::kBloomCombine, "combine", "");
+  mFxaa = MakeProgram(gl::kFxaaPass, "fxaa", "");
+  for (Program* p : {&mBlit, &mOverlay, &mBright, &mBlur, &mCombine, &mFxaa}) {
+    glUseProgram(p->id);
+    glUniform1i(glGetUniformLocation(p->id, "uSource"), 0);
+    GLint bloom = glGetUniformLocation(p->id, "uBloom");
+    if (bloom >= 0) glUniform1i(bloom, 1);
+  }
+  glUseProgram(0);
+}
+
+Program& GLRenderSystem::ProgramFor(int shaderIndex, const Material& m, bool receiveShadows) {
+  const Shader& sh = *mShaders[static_cast<size_t>(shaderIndex)];
+  int shadow = mShadowOn && sh.lit() && receiveShadows ? mShadowMode : 0;
+  int fog = RenderSettings::fog() ? static_cast<int>(RenderSettings::fogMode()) : 0;
+  int points = mPointCount > 0 && sh.lit() ? 1 : 0;
+  int tex = m.GetTexture(ShaderIDs::MainTex()) ? 1 : 0;
+  int bits = shadow | fog << 2 | points << 4 | tex << 5;
+  Program& p = mPrograms[static_cast<size_t>(shaderIndex) * kVariants + static_cast<size_t>(bits)];
+  if (!p.id) {
+    std::string variant = "#define SW_SHADOW " + std::to_string(shadow) + "\n#define SW_FOG_MODE " +
+                          std::to_string(fog) + "\n#define SW_POINTS " + std::to_string(points) +
+                          "\n#define SW_MAINTEX " + std::to_string(tex) + "\n";
+    p = MakeProgram(*gl::SourceFor(sh.name().c_str()), sh.name().c_str(), variant);
+  }
+  return p;
+}
+
+// --- Resources -------------------------------------------------------------------------------------------
+
+void GLRenderSystem::ReleaseMesh(uint64_t uid) {
+  auto it = mMeshes.find(uid);
+  if (it == mMeshes.end()) return;
+  if (mLastGLMesh == &it->second) mLastMesh = nullptr, mLastGLMesh = nullptr;
+  if (mBoundVao == it->second.vao) mBoundVao = 0;
+  glDeleteVertexArrays(1, &it->second.vao);
+  glDeleteBuffers(1, &it->second.vbo);
+  glDeleteBuffers(1, &it->second.ibo);
+  mMeshes.erase(it);
+}
+
+void GLRenderSystem::ReleaseTexture(uint64_t uid) {
+  auto it = mTextures.find(uid);
+  if (it == mTextures.end()) return;
+  glDeleteTextures(1, &it->second.tex);
+  if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
+  if (it->second.depth) glDeleteRenderbuffers(1, &it->second.depth);
+  mTextures.erase(it);
+}
+
+GLMesh* GLRenderSystem::MeshFor(Mesh& m) {
+  if (mLastMesh == &m && mLastGLMesh && mLastGLMesh->version == m.version() && mLastMeshUid == m.uid())
+    return mLastGLMesh;
+  GLMesh& g = mMeshes[m.uid()];
+  mLastMesh = &m, mLastGLMesh = &g, mLastMeshUid = m.uid();
+  if (g.vao && g.version == m.version()) return &g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    mBoundVao = g.vao;
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, p)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, n)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, c)));
+    glBindBuffer(GL_ARRAY_BUFFER, mInstanceVbo);
+    for (int i = 0; i < 4; ++i) {
+      glEnableVertexAttribArray(static_cast<GLuint>(4 + i));
+      glVertexAttribDivisor(static_cast<GLuint>(4 + i), 1);
+    }
+  } else {
+    glBindVertexArray(g.vao);
+    mBoundVao = g.vao;
+  }
+  g.version = m.version();
+  const auto& v = m.vertices();
+  const auto& n = m.normals();
+  const auto& uv = m.uv();
+  const auto& c = m.colors32();
+  bool badN = !n.empty() && n.size() != v.size(), badUv = !uv.empty() && uv.size() != v.size(),
+       badC = !c.empty() && c.size() != v.size();
+  if (badN || badUv || badC)
+    Log::Warning("Mesh \"" + m.name() + "\": normals, uvs or colours do not match the vertex count; dropped");
+  std::vector<Vertex> verts(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    Vertex& o = verts[i];
+    o.p[0] = v[i].x, o.p[1] = v[i].y, o.p[2] = v[i].z;
+    Vector3 nn = (!badN && i < n.size()) ? n[i] : Vector3{0, 1, 0};
+    o.n[0] = nn.x, o.n[1] = nn.y, o.n[2] = nn.z;
+    Vector2 t = (!badUv && i < uv.size()) ? uv[i] : Vector2{};
+    o.uv[0] = t.x, o.uv[1] = t.y;
+    Color32 cc = (!badC && i < c.size()) ? c[i] : Color32(255, 255, 255, 255);
+    o.c[0] = cc.r, o.c[1] = cc.g, o.c[2] = cc.b, o.c[3] = cc.a;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+  std::vector<uint32_t> idx;
+  g.subs.clear();
+  for (int s = 0; s < m.subMeshCount(); ++s) {
+    const auto& t = m.GetTriangles(s);
+    g.subs.push_back({static_cast<uint32_t>(idx.size()), static_cast<uint32_t>(t.size())});
+    idx.insert(idx.end(), t.begin(), t.end());
+  }
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+               GL_STATIC_DRAW);
+  return &g;
+}
+
+GLTex* GLRenderSystem::TargetFor(RenderTexture& rt) {
+  GLTex& g = mTextures[rt.uid()];
+  if (g.fbo && g.w == rt.width() && g.h == rt.height()) return &g;
+  if (!g.tex) glGenTextures(1, &g.tex);
+  glBindTexture(GL_TEXTURE_2D, g.tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt.width(), rt.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (!g.fbo) glGenFramebuffers(1, &g.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.tex, 0);
+  if (rt.depth() > 0) {
+    if (!g.depth) glGenRenderbuffers(1, &g.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, rt.depth() > 16 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, rt.width(),
+                          rt.height());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, rt.depth() > 16 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, g.depth);
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("Render texture " + std::to_string(rt.width()) + "x" + std::to_string(rt.height()) + " is not usable");
+  g.w = rt.width();
+  g.h = rt.height();
+  g.version = rt.version();
+  rt.Create();
+  return &g;
+}
+
+GLuint GLRenderSystem::TextureFor(const Texture* t) {
+  if (!t) return mWhite;
+  if (t->isRenderTexture()) return TargetFor(const_cast<RenderTexture&>(static_cast<const RenderTexture&>(*t)))->tex;
+  GLTex& g = mTextures[t->uid()];
+  if (g.tex && g.version == t->version()) return g.tex;
+  const auto* t2 = static_cast<const Texture2D*>(t);
+  if (!g.tex) glGenTextures(1, &g.tex);
+  glBindTexture(GL_TEXTURE_2D, g.tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->width(), t2->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               t2->GetPixels32().data());
+  bool mips = t2->mipmaps() && t2->filterMode() != FilterMode::Point;
+  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+  GLint mag = t2->filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+  GLint min = t2->filterMode() == FilterMode::Point ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+  GLint wrap = t2->wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  g.version = t->version();
+  return g.tex;
+}
+
+void GLRenderSystem::EnsureOffscreen(Offscreen& o, int w, int h, int samples, bool withDepth) {
+  if (o.fbo && o.w == w && o.h == h && o.samples == samples) return;
+  if (!o.fbo) glGenFramebuffers(1, &o.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, o.fbo);
+  if (samples > 0) {
+    // Multisampled: colour and depth in renderbuffers, resolved by a blit.
+    if (o.color) glDeleteTextures(1, &o.color), o.color = 0;
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+    if (!o.depth) glGenRenderbuffers(1, &o.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, o.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, o.depth);
+  } else {
+    if (!o.color) glGenTextures(1, &o.color);
+    glBindTexture(GL_TEXTURE_2D, o.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o.color, 0);
+    if (withDepth) {
+      if (!o.depth) glGenRenderbuffers(1, &o.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, o.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, o.depth);
+    }
+  }
+  o.w = w, o.h = h, o.samples = samples;
+}
+
+// --- State -----------------------------------------------------------------------------------------------
+
+void GLRenderSystem::BindVao(GLuint vao) {
+  if (mBoundVao != vao) glBindVertexArray(vao), mBoundVao = vao;
+}
+
+void GLRenderSystem::UseProgram(Program& p) {
+  if (mBoundProgram != p.id) glUseProgram(p.id), mBoundProgram = p.id;
+  if (p.passStamp == mPassStamp) return;
+  p.passStamp = mPassStamp;
+  if (p.viewProj >= 0) glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, mViewProj.m);
+  if (p.view >= 0) glUniformMatrix4fv(p.view, 1, GL_FALSE, mView.m);
+  if (p.cameraPos >= 0) glUniform3f(p.cameraPos, mCamPos.x, mCamPos.y, mCamPos.z);
+  if (p.cameraForward >= 0) glUniform3f(p.cameraForward, mCamForward.x, mCamForward.y, mCamForward.z);
+  if (p.invViewProj >= 0) glUniformMatrix4fv(p.invViewProj, 1, GL_FALSE, mViewProj.inverse().m);
+  if (p.ambient >= 0) {
+    Color a = RenderSettings::ambientLight() * RenderSettings::ambientIntensity();
+    glUniform3f(p.ambient, a.r, a.g, a.b);
+  }
+  if (p.sunDir >= 0) glUniform3f(p.sunDir, mSunDir.x, mSunDir.y, mSunDir.z);
+  if (p.sunColor >= 0) glUniform3f(p.sunColor, mSunColor.x, mSunColor.y, mSunColor.z);
+  if (p.pointCount >= 0) glUniform1i(p.pointCount, mPointCount);
+  if (p.pointPos >= 0 && mPointCount) glUniform4fv(p.pointPos, mPointCount, mPointPos);
+  if (p.pointColor >= 0 && mPointCount) glUniform3fv(p.pointColor, mPointCount, mPointColor);
+  if (p.shadowMatrix >= 0) glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, mShadowMatrix.m);
+  if (p.shadowParams >= 0)
+    glUniform4f(p.shadowParams, mShadowParams.x, mShadowParams.y, mShadowParams.z, mShadowParams.w);
+  if (p.shadowOffset >= 0) glUniform1f(p.shadowOffset, mShadowOffset);
+  if (p.fogParams >= 0)
+    glUniform4f(p.fogParams, RenderSettings::fogDensity(), RenderSettings::fogStartDistance(),
+                RenderSettings::fogEndDistance(), 0);
+  if (p.fogColor >= 0) {
+    Color f = RenderSettings::fogColor();
+    glUniform3f(p.fogColor, f.r, f.g, f.b);
+  }
+}
+
+void GLRenderSystem::SetMaterial(Program& p, const Material& m) {
+  const Shader& shader = *m.shader();
+  for (const MatUniform& u : p.uniforms) {
+    const Material::Value* v = m.FindValue(u.prop);
+    const ShaderGlobalValue* g = nullptr;
+    if (!v)
+      for (const auto& gv : ShaderGlobals())
+        if (gv.id == u.prop) g = &gv;
+    switch (u.kind) {
+      case MatUniform::Vec4:
+      case MatUniform::Float: {
+        Vector4 x;
+        if (v) x = v->v;
+        else if (g) x = g->value;
+        else if (const ShaderProperty* d = shader.FindProperty(u.prop)) x = d->defaultValue;
+        if (u.kind == MatUniform::Float) glUniform1f(u.loc, x.x);
+        else glUniform4f(u.loc, x.x, x.y, x.z, x.w);
+        break;
+      }
+      case MatUniform::ST: {
+        Vector4 st{1, 1, 0, 0};
+        if (v && v->type == ShaderPropertyType::Texture) st = {v->v.z, v->v.w, v->v.x, v->v.y};
+        glUniform4f(u.loc, st.x, st.y, st.z, st.w);
+        break;
+      }
+      case MatUniform::Tex: {
+        const Texture* t =
+            v && v->type == ShaderPropertyType::Texture ? v->texture.get() : (g ? g->texture.get() : nullptr);
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
+        glBindTexture(GL_TEXTURE_2D, TextureFor(t));
+        break;
+      }
+      case MatUniform::Mat4: {
+        Matrix4x4 x = v ? v->m : (g ? g->matrix : Matrix4x4::identity());
+        glUniformMatrix4fv(u.loc, 1, GL_FALSE, x.m);
+        break;
+      }
+    }
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void GLRenderSystem::SetBlend(BlendMode b) {
+  if (b == mBlend) return;
+  mBlend = b;
+  switch (b) {
+    case BlendMode::Opaque: glDisable(GL_BLEND); break;
+    case BlendMode::Alpha:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case BlendMode::Additive:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+    case BlendMode::Multiply:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+      break;
+  }
+}
+
+void GLRenderSystem::SetInstancePointer(GLMesh& gm, uint32_t firstInstance) {
+  (void)gm;
+  glBindBuffer(GL_ARRAY_BUFFER, mInstanceVbo);
+  const size_t base = static_cast<size_t>(firstInstance) * 64;
+  for (int i = 0; i < 4; ++i)
+    glVertexAttribPointer(static_cast<GLuint>(4 + i), 4, GL_FLOAT, GL_FALSE, 64,
+                          reinterpret_cast<void*>(base + static_cast<size_t>(i) * 16));
+}
+
+// --- Camera pass -----------------------------------------------------------------------------------------
+
+void GLRenderSystem::SetupPass(Camera& cam, int vpW, int vpH) {
+  ++mPassStamp;
+  mView = cam.worldToCameraMatrix();
+  if (cam.aspect() <= 0 || vpW <= 0 || vpH <= 0) return;
+  mProj = cam.projectionMatrix();
+  mViewProj = mProj * mView;
+  mFrustum.FromMatrix(mViewProj);
+  const Transform& t = cam.transform();
+  mCamPos = t.position();
+  mCamForward = t.forward();
+  mCamRight = t.right();
+  mCamUp = t.up();
+
+  // The sun: the chosen one, else the brightest directional light.
+  mSun = RenderSettings::sun();
+  if (mSun && !mSun->isActiveAndEnabled()) mSun = nullptr;
+  if (!mSun)
+    for (Light* l : Light::allLights())
+      if (l->type() == LightType::Directional && (!mSun || l->intensity() > mSun->intensity())) mSun = l;
+  if (mSun && (mSun->cullingMask() & cam.cullingMask())) {
+    Vector3 f = mSun->transform().forward();
+    mSunDir = -f;
+    Color c = mSun->color() * mSun->intensity();
+    mSunColor = {c.r, c.g, c.b};
+  } else {
+    mSunDir = {0, 1, 0};
+    mSunColor = {0, 0, 0};
+  }
+
+  // Point lights: the nearest few.
+  mPointLights.clear();
+  for (Light* l : Light::allLights())
+    if (l->type() == LightType::Point && l->range() > 0)
+      mPointLights.emplace_back((l->transform().position() - mCamPos).sqrMagnitude(), l);
+  std::sort(mPointLights.begin(), mPointLights.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  mPointCount = std::min({static_cast<int>(mPointLights.size()), QualitySettings::pixelLightCount(), 8});
+  for (int i = 0; i < mPointCount; ++i) {
+    Light* l = mPointLights[static_cast<size_t>(i)].second;
+    Vector3 p = l->transform().position();
+    Color c = l->color() * l->intensity();
+    mPointPos[i * 4] = p.x, mPointPos[i * 4 + 1] = p.y, mPointPos[i * 4 + 2] = p.z, mPointPos[i * 4 + 3] = l->range();
+    mPointColor[i * 3] = c.r, mPointColor[i * 3 + 1] = c.g, mPointColor[i * 3 + 2] = c.b;
+  }
+}
+
+void GLRenderSystem::Gather(Camera& cam) {
+  mOpaque.clear();
+  mTransparent.clear();
+  const uint32_t mask = cam.cullingMask();
+  for (Renderer* r : RenderRegistry::renderers().items()) {
+    const int layer = r->gameObject().layer();
+    if (!(mask & (1u << layer))) continue;
+    const auto& mats = r->sharedMaterials();
+    if (mats.empty()) continue;
+    if (r->shadowCastingMode() == ShadowCastingMode::ShadowsOnly) continue;
+    Bounds b = r->bounds();
+    if (!mFrustum.Intersects(b)) continue;
+    r->MarkVisible(mFrame);
+    ++mStats.visibleRenderers;
+    float dist = (b.center - mCamPos).sqrMagnitude();
+    if (r->kind() == RendererKind::Mesh) {
+      Mesh* mesh = static_cast<MeshRenderer*>(r)->drawnMesh();
+      if (!mesh || mesh->vertexCount() == 0) continue;
+      GLMesh* gm = MeshFor(*mesh);
+      const Matrix4x4* model = &r->transform().localToWorldMatrix();
+      const Matrix4x4& mm = *model;
+      const bool mirrored = mm(0, 0) * (mm(1, 1) * mm(2, 2) - mm(1, 2) * mm(2, 1)) -
+                                mm(0, 1) * (mm(1, 0) * mm(2, 2) - mm(1, 2) * mm(2, 0)) +
+                                mm(0, 2) * (mm(1, 0) * mm(2, 1) - mm(1, 1) * mm(2, 0)) <
+                            0;
+      for (int s = 0; s < static_cast<int>(gm->subs.size()); ++s) {
+        Material* m = mats[std::min(static_cast<size_t>(s), mats.size() - 1)].get();
+        if (!m || gm->subs[static_cast<size_t>(s)].count == 0) continue;
+        uint64_t key = (static_cast<uint64_t>(std::clamp(m->renderQueue(), 0, 4095)) << 52) |
+                       (static_cast<uint64_t>(m->shader()->index() & 31) << 47) | ((m->uid() & 0x7ffffu) << 28) |
+                       (static_cast<uint64_t>(mirrored) << 27) | ((mesh->uid() & 0x7ffffu) << 8) |
+                       (static_cast<uint64_t>(r->receiveShadows()) << 7) | static_cast<uint64_t>(s & 127);
+        DrawItem it{key, m->renderQueue(), m->shader()->index(), m->uid(), mesh->uid(), s, dist, r, m, gm, model,
+                    0,   mirrored};
+        (m->renderQueue() >= RenderQueue::AlphaTest + 50 || m->shader()->blend() != BlendMode::Opaque ? mTransparent
+                                                                                                      : mOpaque)
+            .push_back(it);
+      }
+    } else {
+      Material* m = mats[0].get();
+      if (!m) continue;
+      mTransparent.push_back(
+          {0, m->renderQueue(), m->shader()->index(), m->uid(), 0, 0, dist, r, m, nullptr, nullptr, 0, true});
+    }
+  }
+  // Opaque: by queue, shader, material and mesh, so that runs of equal pairs become one instanced call.
+  // Within a run, near to far: the depth test then spares the shading of what lies behind.
+  std::sort(mOpaque.begin(), mOpaque.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.key != b.key ? a.key < b.key : a.dist < b.dist; });
+  // Transparent: by queue, then far to near.
+  std::stable_sort(mTransparent.begin(), mTransparent.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    return a.dist > b.dist;
+  });
+  // Instance data for the opaque list (and the transparent meshes, drawn one at a time).
+  mInstanceData.clear();
+  uint32_t n = 0;
+  for (auto* list : {&mOpaque, &mTransparent})
+    for (DrawItem& it : *list) {
+      if (!it.model) continue;
+      it.instance = n++;
+      mInstanceData.insert(mInstanceData.end(), it.model->m, it.model->m + 16);
+    }
+  // A still view of a still field sends the same matrices every frame: upload only what changed.
+  size_t bytes = mInstanceData.size() * sizeof(float);
+  if (mInstanceData.size() == mInstanceUploaded.size() &&
+      (bytes == 0 || std::memcmp(mInstanceData.data(), mInstanceUploaded.data(), bytes) == 0))
+    return;
+  mInstanceUploaded = mInstanceData;
+  glBindBuffer(GL_ARRAY_BUFFER, mInstanceVbo);
+  if (bytes > mInstanceCapacity) mInstanceCapacity = std::max(bytes, mInstanceCapacity * 2);
+  // Orphaned, so a frame still being drawn keeps its copy.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mInstanceCapacity), nullptr, GL_STREAM_DRAW);
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mInstanceData.data());
+}
+
+void GLRenderSystem::RenderShadowMap(Camera& cam) {
+  mShadowOn = false;
+  if (!mSun || mSun->shadows() == LightShadows::None || QualitySettings::shadows() == ShadowQuality::Disable ||
+      mSun->intensity() <= 0 || QualitySettings::shadowDistance() <= 0 || cam.orthographic())
+    return;
+  const int res = QualitySettings::shadowResolution();
+  if (!mShadowFbo || mShadowSize != res) {
+    if (!mShadowTex) glGenTextures(1, &mShadowTex);
+    glBindTexture(GL_TEXTURE_2D, mShadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, res, res, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!mShadowFbo) glGenFramebuffers(1, &mShadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, mShadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, mShadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    mShadowSize = res;
+    mShadowCache.valid = false;
+  }
+
+  // The slice of the view within the shadow distance, wrapped in a sphere so the map does not swim as the
+  // camera turns. The map covers a quarter more than that and stays put (and is not drawn again) while the
+  // sphere stays inside it, the sun turns by less than a tenth of a degree and no caster changes: a static
+  // field costs no shadow pass at all.
+  float nearD = cam.nearClipPlane(), farD = std::min(cam.farClipPlane(), QualitySettings::shadowDistance());
+  float tanY = std::tan(cam.fieldOfView() * 0.5f * Mathf::Deg2Rad), tanX = tanY * cam.aspect();
+  float mid = (nearD + farD) * 0.5f;
+  Vector3 centre = mCamPos + mCamForward * mid;
+  float need = 0;
+  for (float d : {nearD, farD})
+    for (float sx : {-1.0f, 1.0f})
+      for (float sy : {-1.0f, 1.0f}) {
+        Vector3 corner = mCamPos + mCamForward * d + mCamRight * (sx * tanX * d) + mCamUp * (sy * tanY * d);
+        need = std::max(need, (corner - centre).magnitude());
+      }
+  ShadowCache& sc = mShadowCache;
+  Quaternion lr = mSun->transform().rotation();
+  bool sameLight = sc.valid && sc.light == mSun && sc.res == res && Quaternion::Angle(sc.rotation, lr) < 0.1f;
+  if (!sameLight) sc.rotation = lr;
+  Matrix4x4 toLight = Matrix4x4::TRS({}, sc.rotation, {1, 1, 1}).inverse();
+  Vector3 c = toLight.MultiplyPoint3x4(centre);
+  bool inside = sameLight && std::fabs(c.x - sc.centre.x) + need <= sc.radius &&
+                std::fabs(c.y - sc.centre.y) + need <= sc.radius && std::fabs(c.z - sc.centre.z) + need <= sc.radius;
+  if (!inside) {
+    float radius = std::ceil(need * 1.25f / 16.0f) * 16.0f;
+    float texel = 2 * radius / static_cast<float>(res);
+    sc.centre = {std::floor(c.x / texel) * texel, std::floor(c.y / texel) * texel, c.z};
+    sc.radius = radius;
+  }
+  const float radius = sc.radius;
+  // Casters up to 3000 units toward the sun still shade the slice (a low sun throws long shadows).
+  const float behind = radius + 3000.0f;
+  Matrix4x4 view = Matrix4x4::Translate(-sc.centre) * toLight;
+  Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, -behind, radius);
+  Matrix4x4 lightVP = proj * view;
+  Frustum lf;
+  lf.FromMatrix(lightVP);
+
+  mCasters.clear();
+  mShadowInstanceData.clear();
+  for (Renderer* r : RenderRegistry::renderers().items()) {
+    if (r->kind() != RendererKind::Mesh || !r->castShadows()) continue;
+    if (!(mSun->cullingMask() & (1u << r->gameObject().layer()))) continue;
+    const auto& mats = r->sharedMaterials();
+    if (mats.empty() || !mats[0] || !mats[0]->shader()->castsShadows()) continue;
+    if (!lf.Intersects(r->bounds())) continue;
+    Mesh* mesh = static_cast<MeshRenderer*>(r)->drawnMesh();
+    if (!mesh || mesh->vertexCount() == 0) continue;
+    GLMesh* gm = MeshFor(*mesh);
+    const Matrix4x4& mm = r->transform().localToWorldMatrix();
+    bool twoSided = r->shadowCastingMode() == ShadowCastingMode::TwoSided ||
+                    mm(0, 0) * (mm(1, 1) * mm(2, 2) - mm(1, 2) * mm(2, 1)) -
+                            mm(0, 1) * (mm(1, 0) * mm(2, 2) - mm(1, 2) * mm(2, 0)) +
+                            mm(0, 2) * (mm(1, 0) * mm(2, 1) - mm(1, 1) * mm(2, 0)) <
+                        0;
+    mCasters.push_back({(static_cast<uint64_t>(twoSided) << 63) | mesh->uid(), 0, 0, 0, mesh->uid(), 0, 0, r, nullptr,
+                        gm, &r->transform().localToWorldMatrix(), 0, twoSided});
+  }
+  std::sort(mCasters.begin(), mCasters.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+  // What the map shows: every caster's identity, placement and mesh.
+  uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
+  for (const DrawItem& it : mCasters) {
+    mix(reinterpret_cast<uintptr_t>(it.renderer));
+    mix(it.renderer->transform().changeStamp());
+    mix(it.key);
+    mix(it.gm->version);
+  }
+  mStats.shadowCasters += static_cast<int>(mCasters.size());
+  mShadowMatrix = BiasMatrix() * lightVP;
+  float dist = QualitySettings::shadowDistance();
+  mShadowParams = {mSun->shadowStrength(), 1.0f / static_cast<float>(res), dist * 0.85f, dist};
+  mShadowOffset = 1.5f * 2.0f * radius / static_cast<float>(res);
+  mShadowMode = mSun->shadows() == LightShadows::Soft && QualitySettings::shadows() == ShadowQuality::All ? 2 : 1;
+  mShadowOn = true;
+  if (inside && sc.hash == hash) return;
+  ++mStats.shadowMapsDrawn;
+  sc.valid = true;
+  sc.light = mSun;
+  sc.res = res;
+  sc.hash = hash;
+  for (const DrawItem& it : mCasters)
+    mShadowInstanceData.insert(mShadowInstanceData.end(), it.model->m, it.model->m + 16);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, mShadowFbo);
+  glViewport(0, 0, res, res);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  SetBlend(BlendMode::Opaque);
+  glUseProgram(mDepth.id);
+  mBoundProgram = mDepth.id;
+  glUniformMatrix4fv(mDepth.viewProj, 1, GL_FALSE, lightVP.m);
+  glBindBuffer(GL_ARRAY_BUFFER, mShadowInstanceVbo);
+  size_t bytes = mShadowInstanceData.size() * sizeof(float);
+  if (bytes > mShadowInstanceCapacity) mShadowInstanceCapacity = std::max(bytes, mShadowInstanceCapacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mShadowInstanceCapacity), nullptr, GL_STREAM_DRAW);
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mShadowInstanceData.data());
+  bool culling = true;
+  for (size_t i = 0; i < mCasters.size();) {
+    size_t j = i + 1;
+    while (j < mCasters.size() && mCasters[j].mesh == mCasters[i].mesh && mCasters[j].twoSided == mCasters[i].twoSided)
+      ++j;
+    const DrawItem& it = mCasters[i];
+    if (it.twoSided == culling) {
+      culling = !it.twoSided;
+      culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    }
+    BindVao(it.gm->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mShadowInstanceVbo);
+    for (int k = 0; k < 4; ++k)
+      glVertexAttribPointer(static_cast<GLuint>(4 + k), 4, GL_FLOAT, GL_FALSE, 64,
+                            reinterpret_cast<void*>(i * 64 + static_cast<size_t>(k) * 16));
+    uint32_t count = 0;
+    for (const auto& s : it.gm->subs) count += s.count;
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(j - i));
+    ++mStats.drawCalls;
+    ++mStats.shadowDrawCalls;
+    i = j;
+  }
+  if (!culling) glEnable(GL_CULL_FACE);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GLRenderSystem::DrawOpaque() {
+  SetBlend(BlendMode::Opaque);
+  glDepthMask(GL_TRUE);
+  bool culling = true;
+  const Material* boundMat = nullptr;
+  uint32_t boundMatVersion = 0;
+  Program* bound = nullptr;
+  for (size_t i = 0; i < mOpaque.size();) {
+    const DrawItem& it = mOpaque[i];
+    size_t j = i + 1;
+    const bool receive = it.renderer->receiveShadows();
+    while (j < mOpaque.size() && mOpaque[j].material == it.material && mOpaque[j].mesh == it.mesh &&
+           mOpaque[j].sub == it.sub && mOpaque[j].twoSided == it.twoSided &&
+           mOpaque[j].renderer->receiveShadows() == receive)
+      ++j;
+    Program& p = ProgramFor(it.shader, *it.mat, receive);
+    if (&p != bound) {
+      UseProgram(p);
+      if (p.shadowMap >= 0) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(p.shadowUnit));
+        glBindTexture(GL_TEXTURE_2D, mShadowTex ? mShadowTex : 0);
+        glActiveTexture(GL_TEXTURE0);
+      }
+      bound = &p;
+      boundMat = nullptr;
+    }
+    if (it.mat != boundMat || it.mat->version() != boundMatVersion) {
+      SetMaterial(p, *it.mat);
+      boundMat = it.mat;
+      boundMatVersion = it.mat->version();
+    }
+    if (it.twoSided == culling) {
+      culling = !it.twoSided;
+      glFrontFace(culling ? GL_CW : GL_CCW);
+    }
+    BindVao(it.gm->vao);
+    SetInstancePointer(*it.gm, it.instance);
+    const GLMesh::Sub& s = it.gm->subs[static_cast<size_t>(it.sub)];
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<size_t>(s.first) * 4), static_cast<GLsizei>(j - i));
+    ++mStats.drawCalls;
+    mStats.triangles += static_cast<int64_t>(s.count / 3) * static_cast<int64_t>(j - i);
+    i = j;
+  }
+  if (!culling) glFrontFace(GL_CW);
+}
+
+void GLRenderSystem::DrawSky(Camera& cam) {
+  const auto& sky = RenderSettings::skybox();
+  if (cam.clearFlags() != CameraClearFlags::Skybox || !sky || !sky->shader()) return;
+  Program& p = ProgramFor(sky->shader()->index(), *sky);
+  if (p.invViewProj < 0) return;  // not a sky shader: the clear colour stands
+  // Directions only: the sky stays put as the camera moves.
+  Matrix4x4 viewRot = mView;
+  viewRot(0, 3) = viewRot(1, 3) = viewRot(2, 3) = 0;
+  Matrix4x4 saved = mViewProj;
+  mViewProj = mProj * viewRot;
+  ++mPassStamp;
+  UseProgram(p);
+  SetMaterial(p, *sky);
+  mViewProj = saved;
+  ++mPassStamp;
+  SetBlend(BlendMode::Opaque);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  BindVao(mFullscreenVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++mStats.drawCalls;
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+}
+
+void GLRenderSystem::DrawProjectors() {
+  const auto& projectors = Projector::allProjectors();
+  if (projectors.empty()) return;
+  SetBlend(BlendMode::Multiply);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -2.0f);
+  for (Projector* pr : projectors) {
+    if (!pr->material()) continue;
+    Matrix4x4 pvp = pr->projectionMatrix() * pr->worldToProjectorMatrix();
+    Frustum pf;
+    pf.FromMatrix(pvp);
+    Program& p = ProgramFor(pr->material()->shader()->index(), *pr->material());
+    UseProgram(p);
+    SetMaterial(p, *pr->material());
+    glUniformMatrix4fv(p.projector, 1, GL_FALSE, pvp.m);
+    for (const DrawItem& it : mOpaque) {
+      if (pr->ignoreLayers() & (1u << it.renderer->gameObject().layer())) continue;
+      if (!pf.Intersects(it.renderer->bounds())) continue;
+      BindVao(it.gm->vao);
+      SetInstancePointer(*it.gm, it.instance);
+      const GLMesh::Sub& s = it.gm->subs[static_cast<size_t>(it.sub)];
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.count), GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(static_cast<size_t>(s.first) * 4), 1);
+      ++mStats.drawCalls;
+    }
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  SetBlend(BlendMode::Opaque);
+}
+
+void GLRenderSystem::DrawDynamic(const DrawItem& item, Camera& cam) {
+  (void)cam;
+  mDynVerts.clear();
+  mDynIdx.clear();
+  auto push = [&](Vector3 p, Vector2 uv, Color c) {
+    Vertex v;
+    v.p[0] = p.x, v.p[1] = p.y, v.p[2] = p.z;
+    v.n[0] = -mCamForward.x, v.n[1] = -mCamForward.y, v.n[2] = -mCamForward.z;
+    v.uv[0] = uv.x, v.uv[1] = uv.y;
+    Color32 c32 = Color32::FromColor(c);
+    v.c[0] = c32.r, v.c[1] = c32.g, v.c[2] = c32.b, v.c[3] = c32.a;
+    mDynVerts.push_back(v);
+  };
+  // A strip through points, each side offset across the view.
+  auto strip = [&](const std::vector<Vector3>& pts, float w0, float w1, Color c0, Color c1) {
+    size_t n = pts.size();
+    if (n < 2) return;
+    for (size_t i = 0; i < n; ++i) {
+      float t = static_cast<float>(i) / static_cast<float>(n - 1);
+      Vector3 tangent = (pts[std::min(i + 1, n - 1)] - pts[i > 0 ? i - 1 : 0]).normalized();
+      Vector3 toCam = (mCamPos - pts[i]).normalized();
+      Vector3 side = Vector3::Cross(tangent, toCam).normalized() * (Mathf::Lerp(w0, w1, t) * 0.5f);
+      Color c = Color::Lerp(c0, c1, t);
+      push(pts[i] - side, {t, 0}, c);
+      push(pts[i] + side, {t, 1}, c);
+      if (i + 1 < n) {
+        uint32_t b = static_cast<uint32_t>(i * 2);
+        for (uint32_t k : {b, b + 1, b + 3, b, b + 3, b + 2}) mDynIdx.push_back(k);
+      }
+    }
+  };
+  Renderer* r = item.renderer;
+  if (r->kind() == RendererKind::Line) {
+    auto* lr = static_cast<LineRenderer*>(r);
+    lr->WorldPoints(mLinePoints);
+    strip(mLinePoints, lr->startWidth(), lr->endWidth(), lr->startColor(), lr->endColor());
+  } else if (r->kind() == RendererKind::Trail) {
+    auto* tr = static_cast<TrailRenderer*>(r);
+    mLinePoints.clear();
+    // Newest first, so widths and colours run from the object backwards.
+    for (auto it = tr->points().rbegin(); it != tr->points().rend(); ++it) mLinePoints.push_back(it->position);
+    strip(mLinePoints, tr->startWidth(), tr->endWidth(), tr->startColor(), tr->endColor());
+  } else if (r->kind() == RendererKind::Particles) {
+    auto* ps = static_cast<ParticleSystem*>(r);
+    const bool local = ps->simulationSpace == ParticleSystemSimulationSpace::Local;
+    const Matrix4x4& m = ps->transform().localToWorldMatrix();
+    for (const Particle& pt : ps->particles()) {
+      float age = 1.0f - pt.remaining / pt.lifetime;
+      float size = pt.size * Mathf::Lerp(1.0f, ps->sizeOverLifetimeEnd, age) * 0.5f;
+      Color c = pt.color * Color::Lerp(Color::white(), ps->colorOverLifetimeEnd, age);
+      Vector3 p = local ? m.MultiplyPoint3x4(pt.position) : pt.position;
+      float a = pt.rotation * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
+      Vector3 rx = (mCamRight * ca + mCamUp * sa) * size, ry = (mCamUp * ca - mCamRight * sa) * size;
+      uint32_t b = static_cast<uint32_t>(mDynVerts.size());
+      push(p - rx - ry, {0, 0}, c);
+      push(p + rx - ry, {1, 0}, c);
+      push(p + rx + ry, {1, 1}, c);
+      push(p - rx + ry, {0, 1}, c);
+      for (uint32_t k : {b, b + 3, b + 2, b, b + 2, b + 1}) mDynIdx.push_back(k);
+    }
+  }
+  if (mDynIdx.empty()) return;
+  Program& p = ProgramFor(item.shader, *item.mat);
+  UseProgram(p);
+  SetMaterial(p, *item.mat);
+  SetBlend(item.mat->shader()->blend());
+  glDepthMask(item.mat->shader()->zWrite() ? GL_TRUE : GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  BindVao(mDynVao);
+  // Dynamic geometry is already in world space: a constant identity matrix stands in for the instance data.
+  for (int k = 0; k < 4; ++k) {
+    glDisableVertexAttribArray(static_cast<GLuint>(4 + k));
+    float col[4] = {k == 0 ? 1.0f : 0.0f, k == 1 ? 1.0f : 0.0f, k == 2 ? 1.0f : 0.0f, k == 3 ? 1.0f : 0.0f};
+    glVertexAttrib4fv(static_cast<GLuint>(4 + k), col);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, mDynVbo);
+  size_t vb = mDynVerts.size() * sizeof(Vertex), ib = mDynIdx.size() * sizeof(uint32_t);
+  if (vb > mDynVboCap) mDynVboCap = std::max(vb, mDynVboCap * 2);
+  if (ib > mDynIboCap) mDynIboCap = std::max(ib, mDynIboCap * 2);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mDynVboCap), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), mDynVerts.data());
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mDynIboCap), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), mDynIdx.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mDynIdx.size()), GL_UNSIGNED_INT, nullptr);
+  ++mStats.drawCalls;
+  glEnable(GL_CULL_FACE);
+}
+
+void GLRenderSystem::DrawTransparent(Camera& cam) {
+  for (const DrawItem& it : mTransparent) {
+    if (!it.gm) {
+      DrawDynamic(it, cam);
+      continue;
+    }
+    Program& p = ProgramFor(it.shader, *it.mat, it.renderer->receiveShadows());
+    UseProgram(p);
+    if (p.shadowMap >= 0) {
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(p.shadowUnit));
+      glBindTexture(GL_TEXTURE_2D, mShadowTex);
+      glActiveTexture(GL_TEXTURE0);
+    }
+    SetMaterial(p, *it.mat);
+    SetBlend(it.mat->shader()->blend());
+    glDepthMask(it.mat->shader()->zWrite() ? GL_TRUE : GL_FALSE);
+    if (it.twoSided) glFrontFace(GL_CCW);
+    BindVao(it.gm->vao);
+    SetInstancePointer(*it.gm, it.instance);
+    const GLMesh::Sub& s = it.gm->subs[static_cast<size_t>(it.sub)];
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<size_t>(s.first) * 4), 1);
+    ++mStats.drawCalls;
+    if (it.twoSided) glFrontFace(GL_CW);
+  }
+  glDepthMask(GL_TRUE);
+  SetBlend(BlendMode::Opaque);
+}
+
+void GLRenderSystem::FullscreenPass(Program& p, GLuint tex) {
+  if (mBoundProgram != p.id) glUseProgram(p.id), mBoundProgram = p.id;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  BindVao(mFullscreenVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++mStats.drawCalls;
+}
+
+void GLRenderSystem::RunEffects(Camera& cam, GLuint source, int w, int h, GLuint finalFbo, int fx, int fy) {
+  (void)cam;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  SetBlend(BlendMode::Opaque);
+  GLuint current = source;
+  Offscreen* targets[2] = {&mPing, &mPong};
+  int flip = 0;
+  for (size_t i = 0; i < mEffects.size(); ++i) {
+    bool last = i + 1 == mEffects.size();
+    Offscreen* out = nullptr;
+    if (!last) {
+      out = targets[flip];
+      flip ^= 1;
+      EnsureOffscreen(*out, w, h, 0, false);
+    }
+    auto bindOut = [&] {
+      glBindFramebuffer(GL_FRAMEBUFFER, out ? out->fbo : finalFbo);
+      if (out) glViewport(0, 0, w, h);
+      else glViewport(fx, fy, w, h);
+    };
+    ImageEffect* e = mEffects[i];
+    switch (e->effectKind()) {
+      case ImageEffectKind::ColorOverlay: {
+        auto* o = static_cast<ColorOverlay*>(e);
+        o->overlayMaterial()->SetColor("_Color", o->color);
+        bindOut();
+        glUseProgram(mOverlay.id);
+        mBoundProgram = mOverlay.id;
+        Color c = o->color;
+        glUniform4f(glGetUniformLocation(mOverlay.id, "_Color"), c.r, c.g, c.b, c.a);
+        FullscreenPass(mOverlay, current);
+        break;
+      }
+      case ImageEffectKind::Bloom: {
+        auto* b = static_cast<Bloom*>(e);
+        int bw = std::max(1, w / 2), bh = std::max(1, h / 2);
+        EnsureOffscreen(mBloomA, bw, bh, 0, false);
+        EnsureOffscreen(mBloomB, bw, bh, 0, false);
+        glBindFramebuffer(GL_FRAMEBUFFER, mBloomA.fbo);
+        glViewport(0, 0, bw, bh);
+        glUseProgram(mBright.id);
+        mBoundProgram = mBright.id;
+        glUniform1f(glGetUniformLocation(mBright.id, "uThreshold"), b->threshold);
+        FullscreenPass(mBright, current);
+        GLint step = glGetUniformLocation(mBlur.id, "uStep");
+        for (int k = 0; k < std::max(1, b->blurIterations); ++k) {
+          glBindFramebuffer(GL_FRAMEBUFFER, mBloomB.fbo);
+          glUseProgram(mBlur.id);
+          mBoundProgram = mBlur.id;
+          glUniform2f(step, 1.0f / static_cast<float>(bw), 0);
+          FullscreenPass(mBlur, mBloomA.color);
+          glBindFramebuffer(GL_FRAMEBUFFER, mBloomA.fbo);
+          glUniform2f(step, 0, 1.0f / static_cast<float>(bh));
+          FullscreenPass(mBlur, mBloomB.color);
+        }
+        bindOut();
+        glUseProgram(mCombine.id);
+        mBoundProgram = mCombine.id;
+        glUniform1f(glGetUniformLocation(mCombine.id, "uIntensity"), b->intensity);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, mBloomA.color);
+        FullscreenPass(mCombine, current);
+        break;
+      }
+      case ImageEffectKind::Antialiasing: {
+        bindOut();
+        glUseProgram(mFxaa.id);
+        mBoundProgram = mFxaa.id;
+        glUniform2f(glGetUniformLocation(mFxaa.id, "uTexel"), 1.0f / static_cast<float>(w),
+                    1.0f / static_cast<float>(h));
+        FullscreenPass(mFxaa, current);
+        break;
+      }
+    }
+    if (out) current = out->color;
+  }
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+}
+
+void GLRenderSystem::RenderCamera(Camera& cam) {
+  ++mStats.camerasRendered;
+  // Where the picture ends up.
+  GLuint finalFbo = 0;
+  int tw = width(), th = height();
+  const bool toTexture = static_cast<bool>(cam.targetTexture());
+  if (toTexture) {
+    GLTex* t = TargetFor(*cam.targetTexture());
+    finalFbo = t->fbo;
+    tw = t->w, th = t->h;
+  }
+  Rect r = cam.rect();
+  int vx = static_cast<int>(r.x * static_cast<float>(tw)), vy = static_cast<int>(r.y * static_cast<float>(th));
+  int vw = static_cast<int>(r.width * static_cast<float>(tw)), vh = static_cast<int>(r.height * static_cast<float>(th));
+  if (vw <= 0 || vh <= 0) return;
+
+  SetupPass(cam, vw, vh);
+  Gather(cam);
+  RenderShadowMap(cam);
+
+  mEffects.clear();
+  for (const auto& c : cam.gameObject().components())
+    if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->isActiveAndEnabled()) mEffects.push_back(e);
+  const int samples = toTexture ? 0 : QualitySettings::antiAliasing();
+
+  // Draw into the final target directly, or off screen when effects or multisampling follow.
+  GLuint drawFbo = finalFbo;
+  int dx = vx, dy = vy;
+  if (samples > 0) {
+    EnsureOffscreen(mSceneMs, vw, vh, samples, true);
+    drawFbo = mSceneMs.fbo, dx = dy = 0;
+  } else if (!mEffects.empty()) {
+    EnsureOffscreen(mScene, vw, vh, 0, true);
+    drawFbo = mScene.fbo, dx = dy = 0;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+  glViewport(dx, dy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(dx, dy, vw, vh);
+  glDepthMask(GL_TRUE);
+  Color bg = cam.backgroundColor();
+  switch (cam.clearFlags()) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor:
+      glClearColor(bg.r, bg.g, bg.b, bg.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
+  }
+  glDisable(GL_SCISSOR_TEST);
+
+  DrawOpaque();
+  DrawProjectors();
+  DrawSky(cam);
+  DrawTransparent(cam);
+
+  // Resolve multisampling, then effects.
+  GLuint sceneTex = 0;
+  if (samples > 0) {
+    GLuint resolveFbo = finalFbo;
+    int rx = vx, ry = vy;
+    if (!mEffects.empty()) {
+      EnsureOffscreen(mScene, vw, vh, 0, true);
+      resolveFbo = mScene.fbo, rx = ry = 0;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mSceneMs.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+    glBlitFramebuffer(0, 0, vw, vh, rx, ry, rx + vw, ry + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    sceneTex = mScene.color;
+  } else if (!mEffects.empty()) {
+    sceneTex = mScene.color;
+  }
+  if (!mEffects.empty()) RunEffects(cam, sceneTex, vw, vh, finalFbo, vx, vy);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GLRenderSystem::ReadPixels(const RenderTexture* target, RectInt r, Color32* out) {
+  int w = width(), h = height();
+  GLuint fbo = 0;
+  if (target) {
+    GLTex* t = TargetFor(const_cast<RenderTexture&>(*target));
+    fbo = t->fbo, w = t->w, h = t->h;
+  }
+  if (r.x < 0 || r.y < 0 || r.x + r.width > w || r.y + r.height > h) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  if (!fbo) glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<RenderSystem> CreateGLRenderSystem(const WindowSettings& settings) {
+  std::unique_ptr<Window> w = Window::Open(settings);
+  if (!w) return nullptr;
+  return std::make_unique<GLRenderSystem>(std::move(w));
+}
+
+}  // namespace engine

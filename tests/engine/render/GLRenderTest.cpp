@@ -1,0 +1,332 @@
+// The GL renderer on a real display (Xvfb in CI: scripts/test.sh runs the tests under xvfb-run). Skipped
+// when no window can be opened.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/io/File.h"
+#include "engine/io/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageEffects.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Projector.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderAssets.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+namespace {
+
+float Luma(Color32 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+// The mean luma of a 5 x 5 block around a pixel.
+float BlockLuma(const Texture2D& t, int x, int y) {
+  float sum = 0;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) sum += Luma(t.GetPixel32(x + dx, y + dy));
+  return sum / 25.0f;
+}
+
+// Slab test of a ray against a box.
+bool RayHitsBox(Vector3 o, Vector3 d, const Bounds& b, float maxT) {
+  float t0 = 0, t1 = maxT;
+  for (int i = 0; i < 3; ++i) {
+    float lo = b.min()[i], hi = b.max()[i];
+    if (std::fabs(d[i]) < 1e-8f) {
+      if (o[i] < lo || o[i] > hi) return false;
+      continue;
+    }
+    float a = (lo - o[i]) / d[i], c = (hi - o[i]) / d[i];
+    if (a > c) std::swap(a, c);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, c);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// Pictures go to the test temp folder, or to $SUNWARD_RENDER_SHOTS when set (to look at them).
+std::string SaveShot(const Texture2D& t, const std::string& name) {
+  std::string dir = ::testing::TempDir();
+  if (const char* d = std::getenv("SUNWARD_RENDER_SHOTS")) dir = d;
+  std::string path = dir + "/" + name;
+  std::vector<uint8_t> png = t.EncodeToPNG();
+  WriteFileAtomic(path, std::string(png.begin(), png.end()));
+  return path;
+}
+
+class GLRender : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RenderSettings::Reset();
+    QualitySettings::Reset();
+    WindowSettings ws;
+    ws.hidden = true;
+    ws.width = 1280;
+    ws.height = 720;
+    {
+      LogCapture quiet;  // "no display" is expected where there is none
+      rs = RenderSystem::CreateWindowed(ws);
+    }
+    if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
+    rs->Attach(world);
+  }
+  void TearDown() override {
+    if (rs) rs->Detach();
+  }
+
+  // Buildings are the renderers on layer 10; their boxes decide what is in shadow.
+  std::vector<Bounds> BuildingBoxes() {
+    std::vector<Bounds> boxes;
+    for (auto* r : world.FindObjectsOfType<MeshRenderer>())
+      if (r->gameObject().layer() == 10) boxes.push_back(r->bounds());
+    return boxes;
+  }
+
+  World world;
+  std::unique_ptr<RenderSystem> rs;
+};
+
+// The test scene: a few hundred buildings on a ground plane under a low sun, with fog, a sky, a text sign and
+// a particle burst. The picture must show something, and the ground must be darker in a building's shadow
+// than in the sun.
+TEST_F(GLRender, SceneShowsShadowsOnTheGround) {
+  ASSERT_GE(world.LoadScene("RenderTest"), 0);
+  for (int i = 0; i < 20; ++i) world.Step();  // the burst is in the air by now
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  Light* sun = RenderSettings::sun();
+  ASSERT_NE(sun, nullptr);
+  ASSERT_TRUE(RenderSettings::fog());
+  auto* burst = world.Find("Burst")->GetComponent<ParticleSystem>();
+  ASSERT_NE(burst, nullptr);
+  EXPECT_GT(burst->particleCount(), 100);
+  std::vector<Bounds> boxes = BuildingBoxes();
+  ASSERT_GT(boxes.size(), 300u);
+
+  std::shared_ptr<Texture2D> shot = rs->CaptureFrame(1);
+  ASSERT_EQ(shot->width(), 1280);
+  ASSERT_EQ(shot->height(), 720);
+  ASSERT_FALSE(shot->EncodeToPNG().empty());
+  std::cout << "picture: " << SaveShot(*shot, "RenderTest.png") << "\n";
+
+  // Not blank: the luma varies and many colours appear.
+  double sum = 0, sum2 = 0;
+  std::vector<bool> seen(1 << 15);
+  int distinct = 0;
+  for (const Color32& c : shot->GetPixels32()) {
+    float l = Luma(c);
+    sum += l, sum2 += static_cast<double>(l) * l;
+    int key = (c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3);
+    if (!seen[static_cast<size_t>(key)]) seen[static_cast<size_t>(key)] = true, ++distinct;
+  }
+  double n = static_cast<double>(shot->GetPixels32().size());
+  double stddev = std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n)));
+  EXPECT_GT(stddev, 12.0) << "the picture is (nearly) flat";
+  EXPECT_GT(distinct, 150) << "the picture has too few colours";
+
+  // Ground probes: points on the ground the camera sees directly, well inside the frame, one in the tower's
+  // shadow and one in full sun, each with a margin of 20 units of the same kind around it.
+  Vector3 toSun = -sun->transform().forward();
+  auto shaded = [&](Vector3 p) {
+    for (const Bounds& b : boxes)
+      if (RayHitsBox(p + Vector3{0, 0.5f, 0}, toSun, b, 20000)) return true;
+    return false;
+  };
+  auto visible = [&](Vector3 p, Vector2& px) {
+    Vector3 s = cam->WorldToScreenPoint(p);
+    if (s.z <= 0 || s.x < 40 || s.y < 40 || s.x > 1240 || s.y > 680) return false;
+    Vector3 from = cam->transform().position();
+    Vector3 d = p + Vector3{0, 0.5f, 0} - from;
+    float len = d.magnitude();
+    for (const Bounds& b : boxes)
+      if (RayHitsBox(from, d / len, b, len - 1)) return false;
+    px = {s.x, s.y};
+    return true;
+  };
+  auto uniform = [&](Vector3 p, bool wantShade) {
+    for (float dx : {-20.0f, 0.0f, 20.0f})
+      for (float dz : {-20.0f, 0.0f, 20.0f})
+        if (shaded(p + Vector3{dx, 0, dz}) != wantShade) return false;
+    return true;
+  };
+  bool foundShade = false, foundSun = false;
+  Vector2 shadePx, sunPx;
+  for (float z = -300; z <= 420 && !(foundShade && foundSun); z += 10)
+    for (float x = -320; x <= 320 && !(foundShade && foundSun); x += 10) {
+      Vector3 p{x, 0, z};
+      Vector2 px;
+      if (!visible(p, px)) continue;
+      if (!foundShade && uniform(p, true)) foundShade = true, shadePx = px;
+      else if (!foundSun && uniform(p, false)) foundSun = true, sunPx = px;
+    }
+  ASSERT_TRUE(foundShade) << "no ground point in a shadow is in view";
+  ASSERT_TRUE(foundSun) << "no sunlit ground point is in view";
+  float inShade = BlockLuma(*shot, static_cast<int>(shadePx.x), static_cast<int>(shadePx.y));
+  float inSun = BlockLuma(*shot, static_cast<int>(sunPx.x), static_cast<int>(sunPx.y));
+  EXPECT_LT(inShade, inSun * 0.85f) << "shadow at (" << shadePx.x << ", " << shadePx.y << ") luma " << inShade
+                                    << ", sun at (" << sunPx.x << ", " << sunPx.y << ") luma " << inSun;
+
+  // Static geometry goes out in few calls: buildings share one mesh and three materials.
+  rs->RenderFrame();
+  EXPECT_GT(rs->stats().visibleRenderers, 100);
+  EXPECT_LT(rs->stats().drawCalls, 30);
+}
+
+// Cameras draw into render textures; a picture read back shows what the camera saw, and a disabled
+// camera draws only when asked.
+TEST_F(GLRender, CameraRendersIntoItsTargetTexture) {
+  auto* camObj = world.CreateObject("Cam");
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->SetClearFlags(CameraClearFlags::SolidColor);
+  cam->SetBackgroundColor({0, 0, 1, 1});
+  cam->SetEnabled(false);
+  auto rt = std::make_shared<RenderTexture>(128, 128, 16);
+  cam->SetTargetTexture(rt);
+  auto* quad = world.CreateObject("Quad");
+  quad->transform().SetPosition({0, 0, 5});
+  quad->transform().SetLocalScale({2, 2, 2});
+  quad->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Quad));
+  auto red = Material::Create("Unlit");
+  red->SetColor({1, 0, 0, 1});
+  quad->AddComponent<MeshRenderer>()->SetSharedMaterial(red);
+
+  cam->Render();
+  RenderTexture::SetActive(rt);
+  Texture2D tex(128, 128);
+  tex.ReadPixels({0, 0, 128, 128}, 0, 0);
+  RenderTexture::SetActive(nullptr);
+  EXPECT_EQ(tex.GetPixel32(64, 64), Color32(255, 0, 0, 255)) << "the quad faces the camera and fills the middle";
+  EXPECT_EQ(tex.GetPixel32(2, 2), Color32(0, 0, 255, 255)) << "the corners show the clear colour";
+
+  // A mirrored copy (negative scale, as reflections below the ground are made) still shows its front.
+  quad->transform().SetLocalScale({-2, 2, 2});
+  cam->Render();
+  RenderTexture::SetActive(rt);
+  tex.ReadPixels({0, 0, 128, 128}, 0, 0);
+  RenderTexture::SetActive(nullptr);
+  EXPECT_EQ(tex.GetPixel32(64, 64), Color32(255, 0, 0, 255));
+}
+
+// A colour overlay at full alpha covers the picture; a projector multiplies its decal into what it hits.
+TEST_F(GLRender, OverlayAndProjectorChangeThePicture) {
+  auto* camObj = world.CreateObject("Cam");
+  camObj->SetTag("MainCamera");
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->SetClearFlags(CameraClearFlags::SolidColor);
+  cam->SetBackgroundColor({0, 0, 0, 1});
+  auto* wall = world.CreateObject("Wall");
+  wall->transform().SetPosition({0, 0, 10});
+  wall->transform().SetLocalScale({20, 20, 1});
+  wall->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Quad));
+  auto white = Material::Create("Unlit");
+  wall->AddComponent<MeshRenderer>()->SetSharedMaterial(white);
+
+  auto* projObj = world.CreateObject("Decal");
+  projObj->transform().SetPosition({0, 0, 0});
+  auto* proj = projObj->AddComponent<Projector>();
+  proj->SetFieldOfView(10);
+  auto decal = Material::Create("Projector");
+  auto green = std::make_shared<Texture2D>(4, 4);
+  green->Fill(Color32(0, 255, 0, 255));
+  decal->SetTexture("_ShadowTex", green);
+  proj->SetMaterial(decal);
+
+  std::shared_ptr<Texture2D> shot = rs->CaptureFrame();
+  Color32 centre = shot->GetPixel32(640, 360);
+  EXPECT_EQ(centre.g, 255);
+  EXPECT_EQ(centre.r, 0) << "the decal multiplies green into the white wall";
+  Color32 edge = shot->GetPixel32(100, 360);
+  EXPECT_EQ(edge, Color32(255, 255, 255, 255)) << "outside the projector's cone the wall stays white";
+
+  auto* overlay = camObj->AddComponent<ColorOverlay>();
+  overlay->color = {1, 0, 1, 1};
+  camObj->AddComponent<Bloom>();
+  camObj->AddComponent<Antialiasing>();
+  // Effects run in the order they sit on the camera: the overlay first, then bloom and antialiasing, which
+  // leave a flat picture flat.
+  shot = rs->CaptureFrame();
+  EXPECT_EQ(shot->GetPixel32(640, 360), Color32(255, 0, 255, 255));
+  EXPECT_EQ(shot->GetPixel32(5, 5), Color32(255, 0, 255, 255));
+}
+
+// Every shader builds in every variant the frame asks for: with fog, soft shadows, a point light, textures,
+// lines, a trail, particles and text in view.
+TEST_F(GLRender, EveryShaderBuildsAndDraws) {
+  LogCapture cap(true);
+  RenderSettings::SetFog(true);
+  RenderSettings::SetFogMode(FogMode::Linear);
+  auto* camObj = world.CreateObject("Cam");
+  camObj->AddComponent<Camera>()->SetClearFlags(CameraClearFlags::Skybox);
+  RenderSettings::SetSkybox(Material::Create("Sky"));
+  auto* sun = world.CreateObject("Sun");
+  sun->transform().SetEulerAngles({40, 30, 0});
+  sun->AddComponent<Light>()->SetShadows(LightShadows::Soft);
+  auto* lamp = world.CreateObject("Lamp");
+  lamp->transform().SetPosition({0, 2, 6});
+  auto* point = lamp->AddComponent<Light>();
+  point->SetType(LightType::Point);
+  point->SetRange(10);
+  auto tex = std::make_shared<Texture2D>(2, 2);
+  tex->Fill(Color32(200, 100, 50, 255));
+  float x = -6;
+  for (const std::string& name : Shader::Names()) {
+    auto* o = world.CreateObject(name);
+    o->transform().SetPosition({x, 0, 12});
+    x += 1.5f;
+    o->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Sphere));
+    auto m = Material::Create(name);
+    m->SetMainTexture(tex);
+    o->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
+  }
+  auto* line = world.CreateObject("Line")->AddComponent<LineRenderer>();
+  line->SetPositions({{-3, -2, 10}, {3, -2, 10}});
+  line->SetSharedMaterial(Material::Create("Additive"));
+  auto* trailObj = world.CreateObject("Trail");
+  auto* trail = trailObj->AddComponent<TrailRenderer>();
+  trail->SetSharedMaterial(Material::Create("Particles"));
+  auto* fx = world.CreateObject("Fx");
+  fx->transform().SetPosition({0, 1, 8});
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->SetSharedMaterial(Material::Create("Particles"));
+  auto* sign = world.CreateObject("Sign");
+  sign->transform().SetPosition({0, 3, 10});
+  sign->AddComponent<TextMesh>()->SetText("Region 2");
+  for (int i = 0; i < 10; ++i) {
+    trailObj->transform().SetPosition({static_cast<float>(i) * 0.3f, -1, 9});
+    world.Step();
+  }
+  EXPECT_GT(ps->particleCount(), 0);
+  EXPECT_GT(trail->positionCount(), 2);
+  SaveShot(*rs->CaptureFrame(), "EveryShader.png");
+  rs->RenderFrame();
+  EXPECT_EQ(cap.Count(LogLevel::Error), 0u);
+  EXPECT_GT(rs->stats().drawCalls, 10);
+}
+
+// A screenshot can be twice the screen's size, and is a PNG that reads back.
+TEST_F(GLRender, ScreenshotAtTwiceTheSize) {
+  auto* cam = world.CreateObject("Cam")->AddComponent<Camera>();
+  cam->SetClearFlags(CameraClearFlags::SolidColor);
+  cam->SetBackgroundColor({0.2f, 0.4f, 0.6f, 1});
+  std::string path = ::testing::TempDir() + "/render_shot.png";
+  ASSERT_TRUE(rs->CaptureScreenshot(path, 2));
+  auto bytes = ReadFile(path);
+  ASSERT_TRUE(bytes);
+  Texture2D back(1, 1);
+  ASSERT_TRUE(back.LoadImage(*bytes));
+  EXPECT_EQ(back.width(), 2560);
+  EXPECT_EQ(back.height(), 1440);
+  EXPECT_EQ(back.GetPixel32(10, 10), Color32::FromColor({0.2f, 0.4f, 0.6f, 1}));
+}
+
+}  // namespace
+}  // namespace engine
