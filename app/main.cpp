@@ -1,20 +1,30 @@
-// The game executable. Until the game's own start-up exists it loads data/scenes/Main.json and runs frames.
+// The game executable: the engine's systems on one world, the game's scenes, and the frame loop. The first
+// frame starts the game controller's load sequence, which brings the game up behind the splash and ends on
+// the launch screen.
 //
-//   sunward                      a window (headless when no display can be opened)
-//   sunward --headless           no window, no sound, fixed 1/60 s frames, runs until quit
+//   sunward                         a window (headless when no display can be opened)
+//   sunward --headless              no window, no sound, fixed 1/60 s frames, runs until quit
 //   sunward --headless --frames N   runs N frames and exits 0
+//
+// Quitting (the window's close button, Escape on the launch screen, the menu's quit) ends the loop after
+// the current frame; the game's quit handlers then write whatever the save still holds unwritten.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "core/GameScenes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
 #include "engine/io/Application.h"
 #include "engine/io/Log.h"
+#include "engine/io/Web.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 
 namespace {
-void Usage() {
-  std::fprintf(stderr, "usage: sunward [--headless] [--frames N]\n");
-}
+void Usage() { std::fprintf(stderr, "usage: sunward [--headless] [--frames N]\n"); }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,8 +51,25 @@ int main(int argc, char** argv) {
   engine::Log::Info(std::string("Sunward starting") + (headless ? " (headless)" : ""));
 
   engine::World world;
+  engine::InputSystem input(world);
+  engine::AudioSystem audio(world);
+  std::unique_ptr<engine::RenderSystem> render;
+  if (!headless) render = engine::RenderSystem::CreateWindowed({});
+  if (!render) {
+    // No window could be opened: the same game, drawn nowhere, at the fixed step.
+    headless = true;
+    engine::Application::SetHeadless(true);
+    render = engine::RenderSystem::CreateHeadless();
+  }
+  render->Attach(world);
   world.SetFixedStep(headless);
-  world.LoadScene("Main");
+  // Web requests (news, newsletter) move on once a frame, never blocking it.
+  world.AddHook(engine::FramePhase::Input, [] { engine::WebClient::Shared().Poll(); });
+
+  if (!GameScenes::LoadGame(world)) {
+    engine::Log::Error("The game's scenes could not be loaded; see the lines above");
+    return 1;
+  }
   for (long n = 0; frames < 0 || n < frames; ++n) {
     world.Step();
     if (engine::Application::quitRequested()) break;

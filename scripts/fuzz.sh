@@ -21,6 +21,7 @@ cxx=${FUZZ_CXX:-clang++}
 targets=(
   "xml fuzz/xml_fuzz.cpp engine/io/xml/XmlValues.cpp engine/io/xml/XmlWriter.cpp engine/io/xml/XmlReader.cpp engine/io/Log.cpp -lpugixml seed:data/**/*.xml"
   "inventory fuzz/inventory_fuzz.cpp engine/io/Inventory.proto engine/io/InventoryMessage.cpp -lprotobuf-lite"
+  "markup fuzz/markup_fuzz.cpp engine/widgets/UIText.cpp"
 )
 
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -ffp-contract=off

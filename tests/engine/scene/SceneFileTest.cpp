@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "TestComponents.h"
+#include "engine/io/Application.h"
 
 using namespace engine;
 using scenetest::Holder;
@@ -80,9 +86,20 @@ TEST(SceneFile, UnreadableDocumentIsRefused) {
   EXPECT_EQ(world.LoadScene("../../etc/passwd"), -1);
 }
 
-TEST(SceneFile, MainSceneLoadsCleanly) {
-  World world;
-  LogCapture cap;
-  EXPECT_GT(world.LoadScene("Main"), 0);
-  EXPECT_EQ(cap.Count(LogLevel::Warning) + cap.Count(LogLevel::Error), 0u);
+TEST(SceneFile, LoadsByNameFromTheDataFolder) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("scenefile-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "scenes");
+  std::ofstream(dir / "scenes" / "Tiny.json") << R"({"objects":[{"name":"Only"}]})";
+  Application::SetDataPath(dir.string());
+  {
+    World world;
+    LogCapture cap;
+    EXPECT_GT(world.LoadScene("Tiny"), 0);
+    EXPECT_NE(world.Find("Only"), nullptr);
+    EXPECT_EQ(world.LoadScene("Missing"), -1);
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "Missing"));
+  }
+  Application::SetDataPath("");
+  fs::remove_all(dir);
 }

@@ -1,0 +1,49 @@
+#include "core/GameScenes.h"
+
+#include "engine/io/Log.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "ui/VantorManager.h"
+#include "ui/VantorScreen_Launch.h"
+
+using engine::Log;
+using engine::SceneObject;
+
+namespace {
+
+// The screen file's root object named `name`, moved under the menus' anchor (keeping its local layout).
+template <class Screen>
+Screen* Mount(engine::World& world, const char* file, const char* name, SceneObject* anchor) {
+  if (world.LoadSceneFile(file) < 0) return nullptr;
+  SceneObject* o = nullptr;
+  for (SceneObject* r : world.roots())
+    if (r->name() == name) o = r;
+  Screen* screen = o ? o->GetComponent<Screen>() : nullptr;
+  if (!screen) {
+    Log::Error(std::string("Screen file ") + file + " has no root object \"" + name + "\" with its screen");
+    return nullptr;
+  }
+  const engine::Vector3 local = o->transform().localPosition();
+  o->transform().SetParent(&anchor->transform(), false);
+  o->transform().SetLocalPosition(local);
+  o->SetLayer(anchor->layer());
+  return screen;
+}
+
+}  // namespace
+
+bool GameScenes::LoadGame(engine::World& world) {
+  if (world.LoadScene("Main") < 0) return false;
+  if (world.LoadSceneFile("ui/Menus") < 0) return false;
+  SceneObject* camera = world.Find("VantorCamera");
+  VantorManager* screens = camera ? camera->GetComponent<VantorManager>() : nullptr;
+  engine::Transform* anchor = camera ? camera->transform().Find("RootAnchor") : nullptr;
+  if (!screens || !anchor) {
+    Log::Error("The menus (ui/Menus) have no \"VantorCamera\" with a screen manager and a \"RootAnchor\"");
+    return false;
+  }
+  if (auto* launch = Mount<VantorScreen_Launch>(world, "ui/Launch", "Screen_Launch", &anchor->gameObject()))
+    screens->screen_Launch = launch;
+  return true;
+}

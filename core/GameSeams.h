@@ -1,0 +1,220 @@
+// Stand-ins for the parts of the game that the game controller drives but that are not built yet: the craft,
+// the spawn manager, the game-event manager, the movement manager, the music director, the world editor, the
+// inventory file, the frame-rate counter, the score-service client, parts of the analytics, statistics and
+// high-score bookkeeping, and the world entry. Each is named after the class and operation it stands for
+// (seam::WorldSpawnManager::StartRound stands for WorldSpawnManager.StartRound) and does only what can
+// honestly be done today, usually nothing; the first call of each says so in the log. When the real part
+// lands, its seam goes and the call sites drop the "seam::" prefix.
+//
+// Every seam call, and every call of a real neighbour that the controller's run lifecycle makes, is noted
+// in the call journal while one is recording, so tests can check the order in which the controller drives
+// its neighbours:
+//
+//   CallJournal::Begin();
+//   game->StartRound(false);
+//   std::vector<std::string> calls = CallJournal::End();   // "FPSCounter.StartFPSMeasurement", ...
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+#include "core/CurrentGameState.h"
+#include "progression/PlayerStatType.h"
+
+class WorldDefinition;
+class WorldInfo;
+class SunPivot;
+class PlayerCurrentStats;
+
+
+// The ordered record of the controller's calls to its neighbours. Off (and free) unless a test records.
+class CallJournal {
+public:
+  static void Begin();
+  static std::vector<std::string> End();
+  static bool recording() { return sRecording; }
+  static void Note(std::string_view call);
+
+private:
+  static inline bool sRecording = false;
+  static inline std::vector<std::string> sCalls;
+};
+
+namespace seam {
+
+// Says once per program that `operation` is not built yet, and notes the call (unless the caller notes a
+// more telling entry itself).
+void NotBuilt(const char* operation, bool note = true);
+
+// The craft. Only what the controller reaches: today nothing spawns one, so every craft reference is empty.
+class Player : public engine::Component {
+  ENGINE_COMPONENT(Player)
+  // The main camera's field of view at start-up, which the craft's camera goes back to.
+  static inline float mCameraDefaultFOV = 60;
+  // 1, or 2 to 6 by the starting-multiplier items; the items' table is not built, so 1.
+  static int32_t GetStartMultiplier(Player* player);
+  static void ResetHud(Player* player);
+  static void EndRound(Player* player);
+  static void SetPaused(Player* player, bool paused);
+  static void ResetFOV(Player* player);
+  static void NotifyEnteringPortal(Player* player);
+};
+
+// The spawn manager of a world: lives on the copy of the controller's spawn-manager template.
+class WorldSpawnManager : public engine::Component {
+  ENGINE_COMPONENT(WorldSpawnManager)
+  // Would clear the field or set up the world, spawn and start the craft, seed the day's random generator
+  // and choose the first region's patterns.
+  void StartRound(WorldDefinition* worldDef);
+  void CleanupWorld(bool exitingMode);
+  void AddRoundCleanupObj(engine::SceneObject* obj);
+  static void StaticInit();
+  // The craft it spawned (none yet).
+  engine::Ref<Player> mPlayer;
+  int32_t currentStage = 0;
+  // Objects to destroy with the run (the "GameStartEvent" object among them).
+  std::vector<engine::Ref<engine::SceneObject>> roundCleanupObjs;
+};
+
+class GameEventStateManager {
+public:
+  static void Init();
+  static void Reset(WorldDefinition* worldDef, bool editMode);
+  // Would run the world's event of that name from the source object.
+  static void ExecuteEvent(const std::string& eventName, engine::SceneObject* source, int32_t contextId, bool warnIfMissing);
+  static void Cleanup();
+};
+
+class MovementManager {
+public:
+  static void init();
+};
+
+// The music director: lives on the copy of the controller's music template.
+class MusicGenerator : public engine::Component {
+  ENGINE_COMPONENT(MusicGenerator)
+  void Init();
+  void SetGameState(CurrentGameState state);
+  void StartRound();
+  void StopAll();
+  CurrentGameState lastState = GS_Unititialized;
+};
+
+// The sun's operations that the sun's own work will bring (the override stack exists already).
+class SunPivotOps {
+public:
+  static void Init(SunPivot& sun);
+  static void SetPlayer(SunPivot& sun, Player* player);
+  static void ResetRound(SunPivot& sun, WorldDefinition* worldDef);
+  static void BeginRound(SunPivot& sun);
+  static void EndRound(SunPivot& sun);
+};
+
+// The world editor: lives on the copy of the controller's editor template.
+class WorldEditor : public engine::Component {
+  ENGINE_COMPONENT(WorldEditor)
+  void Init();
+  // No editor can load a world yet: false, so edit mode is not entered for a test run's return.
+  bool LoadWorldDef(const std::string& fileName, const std::string& filePath);
+};
+
+class WorldDefinitionOps {
+public:
+  // Would destroy the world's templates.
+  static void Cleanup(WorldDefinition& worldDef);
+};
+
+class OptimizedScene {
+public:
+  // Would destroy the optimised world scene's object when one is loaded; none can be yet.
+  static void DestroyIfPresent();
+};
+
+// The inventory store. Until its file exists the balance is kept in memory only, and the log says so.
+class PurchaseInventorySave {
+public:
+  static void Init();
+  static int32_t GetInt(const std::string& key, int32_t defaultValue);
+  static void SetInt(const std::string& key, int32_t value, bool save);
+  static void ResetProcessState();
+
+private:
+  static inline std::map<std::string, int32_t> sInts;
+};
+
+// The frame-rate counter: a real measurement (frames over unscaled seconds), so the low-frame-rate offer is
+// made on the truth.
+class FPSCounter {
+public:
+  static void StartFPSMeasurement();
+  static float EndFPSMeasurement();
+  static void ReportFPSMeasurement(float average);
+
+private:
+  static inline int64_t sStartFrame = 0;
+  static inline float sStartTime = 0;
+};
+
+class OstrelAnalytics {
+public:
+  static void Enable();
+  static void StartPlaying();
+  static void StartRound();
+  static void UpdatePlaytime();
+};
+
+class OstrelUser {
+public:
+  static void Instance();
+};
+
+// Statistics operations of the progression logic that are not built yet.
+class PlayerStatsOps {
+public:
+  static void ResetRound(PlayerCurrentStats* stats);
+  static void UpdateStat(PlayerCurrentStats* stats, PlayerStatType type, int32_t deltaAmount);
+};
+
+// The local high-score bookkeeping of the modes.
+class LocalHighscores {
+public:
+  // Would update the local best scores of a mode from its leaderboard; ends at once.
+  static engine::Routine UpdateLocalKeysAndScoresFromLeaderboard(std::string mode, bool force);
+};
+
+// World entry and portal trips.
+class WorldEntry {
+public:
+  // Would load the world and start a run; no world can be entered yet, so onFailed is called.
+  static void EnterGameMode(const std::shared_ptr<WorldInfo>& worldInfo, const std::function<void()>& onSuccess,
+                            const std::function<void()>& onFailed);
+  static void DoPortalWorldSequence();
+};
+
+// Screen operations the controller calls that the screens do not have yet.
+class ScreenOps {
+public:
+  // VantorScreen_GameHud.ActivatePause: the pause panel.
+  static void ActivatePause(engine::Component* gameHud);
+  // VantorScreen_ObjectivesPanel.UpdateSelectedAbilities(player).
+  static void UpdateSelectedAbilities(engine::Component* objectivesPanel, Player* player);
+  // VantorScreen_Worlds.EnableScreenWithMode(LevelEditor).
+  static void EnableWorldsScreenInEditorMode(engine::Component* worldsScreen);
+  // The worlds screen's browse mode (LevelEditor 1, UserWorlds 2), set before it opens.
+  static void SetWorldsScreenMode(engine::Component* worldsScreen, int32_t mode);
+  // The launch screen's news panel, decided after sign-in (signed in or not).
+  static void DecideNewsPanel(engine::Component* launchScreen, bool signedIn);
+};
+
+// Back to a fresh program: every "not built" notice may be given again. Tests use it.
+void ResetProcessState();
+
+}  // namespace seam

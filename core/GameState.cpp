@@ -1,0 +1,533 @@
+#include "core/GameState.h"
+
+#include "core/GameRandom.h"
+#include "core/VKAInput.h"
+#include "core/VRControls.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
+#include "engine/io/Application.h"
+#include "engine/io/Log.h"
+#include "engine/io/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageEffects.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/TextMesh.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Transform.h"
+#include "progression/Platform.h"
+#include "progression/SaveGame.h"
+#include "ui/DialogType.h"
+#include "ui/UIInput.h"
+#include "ui/VantorManager.h"
+#include "ui/VelkoraHUD.h"
+
+ENGINE_REGISTER_COMPONENT(GameState)
+
+using engine::Input;
+using engine::KeyCode;
+using engine::Log;
+using engine::SceneObject;
+
+namespace {
+
+const bool sMessages = [] {
+  engine::Messages::Register<GameState>("SettingsLoaded", &GameState::SettingsLoaded);
+  engine::Messages::Register<GameState>("SettingsSaved", &GameState::SettingsSaved);
+  return true;
+}();
+
+// The neighbours the run lifecycle calls, in the order it calls them, for the call journal.
+void Calls(std::string_view call) { CallJournal::Note(call); }
+
+VantorManager* Screens() { return VantorManager::InstanceOrNull(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// Construction and access
+
+GameState::GameState() = default;
+
+GameState::~GameState() = default;
+
+GameState* GameState::Instance() {
+  if (!m_Singleton) {
+    engine::World* w = engine::World::TryGet();
+    m_Singleton = w ? w->FindObjectOfType<GameState>() : nullptr;
+  }
+  return m_Singleton.Get();
+}
+
+std::string GameState::ENDGAME_SCREENSHOT_PATH() { return engine::Application::persistentDataPath() + "/endgame.png"; }
+std::string GameState::LEVELUP_SCREENSHOT_PATH() { return engine::Application::persistentDataPath() + "/levelup.png"; }
+
+void GameState::ResetProcessState() {
+  m_Singleton = nullptr;
+  DateCode = -1;
+  USER_DEFAULT_WORLD_DIR.clear();
+  CACHED_WORLD_DIR.clear();
+  USER_WORLD_DIR.clear();
+  loadSequenceDone = false;
+  isVRModeOn = false;
+  seam::ResetProcessState();
+}
+
+void GameState::Reflect(engine::FieldVisitor& v) {
+  engine::Visit(v, "runLoadSequence", runLoadSequence);
+  engine::Visit(v, "mPlayerStartPoint", mPlayerStartPoint);
+  engine::Visit(v, "mStatsLogic", mStatsLogic);
+  engine::Visit(v, "mMinSunAngle", mMinSunAngle);
+  engine::Visit(v, "mMaxSunAngle", mMaxSunAngle);
+  engine::Visit(v, "FixedSeed", FixedSeed);
+  engine::Visit(v, "mSpawnManagerPrefab", mSpawnManagerPrefab);
+  engine::Visit(v, "groundPrefab", groundPrefab);
+  engine::Visit(v, "SunPivotPrefab", SunPivotPrefab);
+  engine::Visit(v, "spawnErrorPrefab", spawnErrorPrefab);
+  engine::Visit(v, "mPlayerPrefab", mPlayerPrefab);
+  engine::Visit(v, "mTrailPrefabs", mTrailPrefabs);
+  engine::Visit(v, "objectPreviewPrefab", objectPreviewPrefab);
+  engine::Visit(v, "editorPrefab", editorPrefab);
+  engine::Visit(v, "mMusicGeneratorPrefab", mMusicGeneratorPrefab);
+  engine::Visit(v, "mHudTemplate", mHudTemplate);
+  engine::Visit(v, "floatingTextPrefab", floatingTextPrefab);
+  engine::Visit(v, "mHorizonRoot", mHorizonRoot);
+  engine::Visit(v, "mHorizon", mHorizon);
+  engine::Visit(v, "mGroundObject", mGroundObject);
+  engine::Visit(v, "primaryCamera", primaryCamera);
+  engine::Visit(v, "primaryCameraRoot", primaryCameraRoot);
+  engine::Visit(v, "cameraStartTransform", cameraStartTransform);
+  engine::Visit(v, "VRUICamera", VRUICamera);
+  engine::Visit(v, "vrRearViewBlock", vrRearViewBlock);
+  engine::Visit(v, "OculusLeftCam", OculusLeftCam);
+  engine::Visit(v, "introTitleText", introTitleText);
+}
+
+float GameState::GetRotationPct() const {
+  const SunPivot* sun = mSunPivot.Get();
+  if (!sun) return 0;
+  const float angle = sun->transform().localEulerAngles().z;
+  return (angle - mMinSunAngle) / (mMaxSunAngle - mMinSunAngle);
+}
+
+const std::any* GameState::GetGameVar(const std::string& name) const {
+  auto it = gameVars.find(name);
+  return it == gameVars.end() ? nullptr : &it->second;
+}
+
+void GameState::SetGameVar(const std::string& name, std::any value) { gameVars[name] = std::move(value); }
+
+std::shared_ptr<LocalWorldData> GameState::FindGameModeByFilename(const std::string& filename) const {
+  for (const auto& w : mAllGameTypes)
+    if (w && w->localFile.name == filename) return w;
+  return nullptr;
+}
+
+void GameState::GetCameraStartCoords(engine::Vector3& position, engine::Quaternion& rotation) const {
+  position = mCameraStartPos;
+  rotation = mCameraStartRot;
+}
+
+int32_t GameState::GetDateSeed() const { return GameRandom::GetDateSeed(FixedSeed, DateCode); }
+
+int64_t GameState::GetWorldTimeLeftMS() const {
+  if (todaysWorldTimeLeftMS < 0) return -1;
+  const auto elapsedSeconds = static_cast<int64_t>(engine::Time::time() - timeLeftFetchedTime);
+  return todaysWorldTimeLeftMS - elapsedSeconds * 1000;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Component
+
+void GameState::Awake() {
+  // The first controller to wake is the one the game reaches.
+  if (!m_Singleton) m_Singleton = this;
+}
+
+void GameState::Start() {
+  Log::Info("GameState started at " + std::to_string(engine::Time::realtimeSinceStartup()) + " s");
+  if (engine::Transform* parent = transform().parent()) persistentObjectRoot = &parent->gameObject();
+  // Shares complete synchronously in this build (engine::SharePicture), so there is no receiver to set.
+  if (runLoadSequence) StartRoutine("DoLoadSequence", DoLoadSequence());
+}
+
+void GameState::OnDestroy() {
+  if (m_Singleton.Get() == this || !m_Singleton) {
+    Log::Info("nulling GameState");
+    m_Singleton = nullptr;
+  }
+}
+
+void GameState::Update() {
+  if (SceneObject* block = vrRearViewBlock.Get())
+    if (engine::Camera* cam = engine::Camera::main()) block->transform().SetPosition(cam->transform().position());
+  if (engine::Time::frameCount() % 30 == 0) VKAInput::TestHotPlug();
+  seam::OstrelAnalytics::UpdatePlaytime();
+  if (engine::Application::isDevelopmentBuild()) {
+    if (!UIInput::textFieldHasFocus()) DebugKeys();
+    CheckCheatCodeInput();
+  }
+}
+
+void GameState::DebugKeys() {
+  if (Input::GetKey(KeyCode::LeftShift) && Input::GetKeyDown(KeyCode::M)) GotoLaunchScreen(true, true);
+  if (Input::GetKeyDown(KeyCode::R)) SaveGame::DebugResetAll();
+  if (Input::GetKeyDown(KeyCode::P) && mCurrentState == GS_Playing && mPlayer) {
+    seam::Player::NotifyEnteringPortal(mPlayer.Get());
+    seam::WorldEntry::DoPortalWorldSequence();
+  }
+  if (Input::GetKeyDown(KeyCode::H)) {
+    if (VantorManager* screens = Screens())
+      if (engine::Camera* cam = screens->gameObject().GetComponentInParent<engine::Camera>()) cam->SetEnabled(!cam->enabled());
+    Log::Info("toggling HUD");
+  }
+}
+
+void GameState::CheckCheatCodeInput() {
+  if (!Input::anyKeyDown()) return;
+  if (Input::GetKeyDown(KeyCode::T)) AddTris(1000);
+  // The level-up code: the next key of it moves on; any other key starts over (and does not itself begin
+  // a new attempt).
+  if (Input::GetKeyDown(levelUpCheat[static_cast<size_t>(levelupCheatProgress)])) {
+    if (++levelupCheatProgress == static_cast<int32_t>(levelUpCheat.size())) {
+      levelupCheatProgress = 0;
+      LevelUpCheat();
+    }
+  } else {
+    levelupCheatProgress = 0;
+  }
+}
+
+void GameState::LevelUpCheat() {
+  Log::Info("Level up cheat!");
+  VantorManager* screens = Screens();
+  if (mCurrentState == GS_Playing) {
+    Log::Info("finishing an objective!");
+    seam::NotBuilt("PlayerStats.ForceObjectiveFinish");
+  } else if (screens && screens->screen_Options && screens->screen_Options->gameObject().activeInHierarchy()) {
+    Log::Info("Force levelup!");
+    seam::NotBuilt("PlayerStats.ForceLevelUp");
+  }
+  seam::NotBuilt("MusicGenerator.PlayOneShotFX");
+}
+
+void GameState::OnApplicationQuit() {
+  Log::Info("Quitting Velkora...");
+  // Whatever the store holds that no save has written yet (options, the quality level) reaches the disk
+  // before the process goes; the save's local write completes within this call. Not before the save of the
+  // last run was adopted: the store then holds only defaults, and writing them would lose the player's
+  // progress.
+  if (mSaveAdopted) SaveGame::Save(true, false, false);
+  if (!engine::Prefs::Save()) Log::Error("Couldn't write the stored preferences while quitting");
+  Platform::Shutdown();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Game state
+
+void GameState::SetGameState(CurrentGameState state) {
+  mCurrentState = state;
+  if (VelkoraHUD* hud = VelkoraHUD::Instance()) {
+    Calls("VelkoraHUD.SetState");
+    hud->SetState(state);
+  }
+  if (seam::MusicGenerator* music = mMusicGenerator.Get()) music->SetGameState(state);
+  if (VantorManager* screens = Screens()) {
+    Calls("VantorManager.NotifyStateChange");
+    screens->NotifyStateChange(state);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Run lifecycle
+
+void GameState::StartRound(bool isRoundRestart) {
+  seam::FPSCounter::StartFPSMeasurement();
+  if (engine::TextMesh* title = introTitleText.Get()) title->SetText(worldDef ? worldDef->worldName : std::string());
+  seam::OstrelAnalytics::StartRound();
+  gameVars.clear();
+  engine::QualitySettings::SetShadowDistance(shadowDistanceDefault);
+
+  const bool freshRun = !inPortalWorld && !returningFromPortalWorld;
+  if (freshRun) {
+    roundStats = std::make_shared<CurrentRoundStats>();
+    if (engine::Application::isDevelopmentBuild()) Log::Info("GameState.StartRound - Reset Round Stats!");
+    roundStats->roundStartTime = engine::Time::time();
+  } else if (!roundStats) {
+    // A portal trip always follows a fresh run; a record is made rather than leaving the craft without one.
+    roundStats = std::make_shared<CurrentRoundStats>();
+  }
+
+  if (!mSpawnManager) {
+    SceneObject* copy = nullptr;
+    if (SceneObject* tmpl = mSpawnManagerPrefab.Get()) {
+      copy = engine::Instantiate(*tmpl, engine::Vector3{}, engine::Quaternion::identity());
+      copy->SetActive(true);
+    } else {
+      Log::Error("GameState has no spawn manager template (mSpawnManagerPrefab); the run has an empty one");
+      copy = SceneObject::Create("WorldSpawnManager");
+    }
+    seam::WorldSpawnManager* manager = copy->GetComponent<seam::WorldSpawnManager>();
+    mSpawnManager = manager ? manager : copy->AddComponent<seam::WorldSpawnManager>();
+  }
+  seam::GameEventStateManager::Reset(worldDef.get(), false);
+  mSpawnManager->StartRound(worldDef.get());
+
+  mPlayer = mSpawnManager->mPlayer;
+  if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::SetPlayer(*sun, mPlayer.Get());
+
+  if (freshRun) {
+    seam::PlayerStatsOps::ResetRound(mStats.get());
+    const int32_t m = seam::Player::GetStartMultiplier(mPlayer.Get());
+    roundStats->multiplier = m;
+    seam::PlayerStatsOps::UpdateStat(mStats.get(), PlayerStatType::MultiplierReached, m);
+    roundStats->currentRoundMaxMultiplier = m;
+  }
+  if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::ResetRound(*sun, worldDef.get());
+  seam::Player::ResetHud(mPlayer.Get());
+  seam::PlayerStatsOps::UpdateStat(mStats.get(), PlayerStatType::RoundsPlayed, 1);
+
+  if (VelkoraHUD* hud = VelkoraHUD::Instance()) {
+    Calls("VelkoraHUD.DoIntroFade");
+    hud->DoIntroFade();
+  }
+  // Objects are freed as they go (no collector), so there is no full collection to run on a fresh start.
+  if (!isRoundRestart) Calls("GC.Collect");
+  if (SceneObject* cam = primaryCamera.Get())
+    if (engine::AudioSource* source = cam->GetComponent<engine::AudioSource>()) source->Stop();
+  if (seam::MusicGenerator* music = mMusicGenerator.Get()) music->StartRound();
+
+  SceneObject* startEvent = SceneObject::Create("GameStartEvent");
+  mSpawnManager->AddRoundCleanupObj(startEvent);
+  seam::GameEventStateManager::ExecuteEvent("GameStart", startEvent, -1, false);
+
+  SetGameState(GS_Playing);
+  if (freshRun) ++mRoundsPlayedThisSession;
+  if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::BeginRound(*sun);
+  if (engine::TextMesh* title = introTitleText.Get()) title->gameObject().SetActive(mSpawnManager->currentStage == 0);
+  seam::FPSCounter::StartFPSMeasurement();
+  StartRoutine("CountRoundTimePlayed", CountRoundTimePlayed());
+}
+
+engine::Routine GameState::CountRoundTimePlayed() {
+  while (mCurrentState == GS_Playing) {
+    co_await engine::WaitForSeconds{1.0f};
+    if (mCurrentState != GS_Playing) break;
+    seam::PlayerStatsOps::UpdateStat(mStats.get(), PlayerStatType::SecondsPlayed, 1);
+  }
+}
+
+void GameState::NotifyPlayerDied() { RoundEnd(); }
+
+void GameState::RoundEnd() {
+  if (mCurrentState == GS_GameOver) return;
+  SetGameState(GS_GameOver);
+  seam::Player::EndRound(mPlayer.Get());
+  if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::EndRound(*sun);
+  const float average = seam::FPSCounter::EndFPSMeasurement();
+  seam::FPSCounter::ReportFPSMeasurement(average);
+  Log::Info("FPS counter " + std::to_string(average));
+  if (average < 20.0f && SaveGame::GetInt("Quality", 0) == 0 && !mFPSAsk) {
+    if (VantorManager* screens = Screens()) {
+      engine::Ref<GameState> self(this);
+      screens->Dialog("Low Framerate", "Low framerate detected. Would you like to try low quality mode?",
+                      DialogType::OK_CANCEL, [self] {
+                        if (GameState* g = self.Get()) g->OnClickOKLowQuality();
+                      });
+    }
+    mFPSAsk = true;
+  }
+}
+
+void GameState::OnClickOKLowQuality() {
+  engine::QualitySettings::SetQualityLevel(1);
+  if (SceneObject* cam = primaryCamera.Get())
+    if (engine::Bloom* bloom = cam->GetComponent<engine::Bloom>()) bloom->SetEnabled(false);
+  SaveGame::SetInt("Quality", 1);
+}
+
+void GameState::NotifyPlayerRestart() {
+  if (mCurrentState != GS_GameOver) return;
+  if (engine::Application::isDevelopmentBuild() && gameOverrideParms)
+    Log::Info("Restarting with override parms: " + std::to_string(gameOverrideParms->startStageIndex));
+  if (portalSaveWorldState) {
+    if (engine::Application::isDevelopmentBuild())
+      Log::Info("Returning to world from portal: " + portalSaveWorldState->worldInfo.name.value_or(""));
+    inPortalWorld = false;
+    ExitWorldCleanup();
+    gameOverrideParms = nullptr;
+    auto world = std::make_shared<WorldInfo>(portalSaveWorldState->worldInfo);
+    portalSaveWorldState = nullptr;
+    EnterGameMode(world, nullptr, nullptr, nullptr);
+    return;
+  }
+  StartRound(true);
+}
+
+void GameState::GotoLaunchScreen(bool doTransitionFlash, bool forceRootScreen) {
+  portalSaveWorldState = nullptr;
+  inPortalWorld = false;
+  returningFromPortalWorld = false;
+  ExitWorldCleanup();
+  if (seam::MusicGenerator* music = mMusicGenerator.Get()) music->StopAll();
+
+  if (gameOverrideParms && gameOverrideParms->fileName) {
+    // Back from the editor's test run: into the editor, not the menus.
+    StartEditMode();
+    gameOverrideParms = nullptr;
+  } else {
+    if (forceRootScreen) {
+      VantorManager::returnToMenuActiveScreen = nullptr;
+      SetGameState(GS_LaunchScreen);
+      if (VantorManager* screens = Screens()) screens->ForceGotoRootLaunchScreen();
+    } else {
+      SetGameState(GS_LaunchScreen);
+    }
+    if (doTransitionFlash)
+      if (VelkoraHUD* hud = VelkoraHUD::Instance()) hud->DoIntroFade();
+  }
+  if (Platform::SupportsRichPresence()) StartRoutine(Platform::SetPresence("Menu"));
+}
+
+engine::Routine GameState::GotoLaunchScreen_Async(bool doTransitionFlash, bool forceRootScreen) {
+  SetVRViewBlockEnabled(true);
+  co_await engine::WaitForFrames{2};
+  GotoLaunchScreen(doTransitionFlash, forceRootScreen);
+  SetVRViewBlockEnabled(false);
+}
+
+void GameState::ExitWorldCleanup() {
+  seam::OptimizedScene::DestroyIfPresent();
+  if (seam::WorldSpawnManager* manager = mSpawnManager.Get()) {
+    manager->CleanupWorld(true);
+    engine::DestroyImmediate(&manager->gameObject());
+    mSpawnManager = nullptr;
+  }
+  seam::GameEventStateManager::Cleanup();
+  if (worldDef) {
+    seam::WorldDefinitionOps::Cleanup(*worldDef);
+    worldDef = nullptr;
+  }
+  StartRoutine("ReturedToMenuCleanup", ReturedToMenuCleanup(loadedWorldSceneName));
+}
+
+engine::Routine GameState::ReturedToMenuCleanup(std::optional<std::string> sceneName) {
+  if (sceneName) {
+    engine::World& world = engine::World::Get();
+    const int id = world.SceneIdByName(*sceneName);
+    if (id > 0) world.UnloadScene(id);
+    co_await engine::WaitForNextFrame{};
+  }
+  // Resources are shared pointers and objects are freed when destroyed: nothing is left to unload or
+  // collect, but the frame boundary stays, as later steps may rely on it.
+  co_await engine::WaitForNextFrame{};
+}
+
+void GameState::EnterGameMode(std::shared_ptr<WorldInfo> worldInfo, std::shared_ptr<GameEnvironmentOverride>,
+                              std::function<void()> onSuccess, std::function<void()> onFailed) {
+  seam::WorldEntry::EnterGameMode(worldInfo, onSuccess, onFailed);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Pause, edit mode, VR
+
+void GameState::SetPaused(bool paused) {
+  if (paused == bPaused) return;
+  bPaused = paused;
+  if (mPlayer) seam::Player::SetPaused(mPlayer.Get(), paused);
+  VantorManager* screens = Screens();
+  if (paused) {
+    engine::Time::SetTimeScale(0);
+    if (mCurrentState == GS_Playing && screens) seam::ScreenOps::ActivatePause(screens->gameHUD.Get());
+    if (mPlayer && screens) seam::ScreenOps::UpdateSelectedAbilities(screens->screen_Objectives.Get(), mPlayer.Get());
+  } else {
+    engine::Time::SetTimeScale(1);
+    if (mCurrentState == GS_Playing) VantorManager::ActivateCodeEvent("Pause_Deactivate");
+  }
+  engine::AudioListener::SetPause(paused);
+}
+
+void GameState::SetSystemOverlayActive(bool active) {
+  Log::Info(std::string("SetSystemOverlayActive: ") + (active ? "True" : "False"));
+  VantorManager* screens = Screens();
+  const bool dialogShown = screens && screens->DialogIsActive();
+  if (!(mCurrentState == GS_Playing && !active && dialogShown)) SetPaused(active);
+  if (active) {
+    VantorManager::ActivateStandardUIDialog();
+  } else {
+    VantorManager::DeactivateStandardUIDialog();
+  }
+}
+
+bool GameState::StartEditMode() {
+  Log::Info("starting edit mode.");
+  SceneObject* copy = nullptr;
+  if (SceneObject* tmpl = editorPrefab.Get()) {
+    copy = engine::Instantiate(*tmpl);
+    copy->SetActive(true);
+  } else {
+    Log::Error("GameState has no editor template (editorPrefab); the editor is an empty one");
+    copy = SceneObject::Create("WorldEditor");
+  }
+  seam::WorldEditor* e = copy->GetComponent<seam::WorldEditor>();
+  editor = e ? e : copy->AddComponent<seam::WorldEditor>();
+  editor->Init();
+  if (gameOverrideParms && gameOverrideParms->fileName &&
+      !editor->LoadWorldDef(*gameOverrideParms->fileName, gameOverrideParms->filePath.value_or(""))) {
+    return false;
+  }
+  SetGameState(GS_EditMode);
+  return true;
+}
+
+void GameState::EndEditMode(bool gotoLaunchScreen) {
+  if (seam::WorldEditor* e = editor.Get()) engine::Destroy(&e->gameObject());
+  editor = nullptr;
+  if (gotoLaunchScreen) {
+    GotoLaunchScreen(false, false);
+    if (VantorManager* screens = Screens()) seam::ScreenOps::EnableWorldsScreenInEditorMode(screens->screen_Worlds.Get());
+  }
+}
+
+void GameState::NotifyPlayerEditMode() {
+  if (mCurrentState != GS_EditMode) StartEditMode();
+}
+
+void GameState::SetVREnabled(bool on) {
+  engine::Camera* uiCam = VantorCam ? VantorCam->GetComponent<engine::Camera>() : nullptr;
+  if (on) {
+    VRControls::LoadControlMode();
+    isVRModeOn = true;
+    if (uiCam) uiCam->SetEnabled(false);
+    if (VRUICamera) VRUICamera->SetActive(true);
+    if (vrRearViewBlock) vrRearViewBlock->SetActive(true);
+    currentCameraMode = CameraMode::FirstPerson;
+  } else {
+    isVRModeOn = false;
+    if (uiCam) uiCam->SetEnabled(true);
+    if (VRUICamera) VRUICamera->SetActive(false);
+    if (vrRearViewBlock) vrRearViewBlock->SetActive(false);
+    if (mPlayer) seam::Player::ResetFOV(mPlayer.Get());
+  }
+}
+
+void GameState::SetVRViewBlockEnabled(bool enabled) {
+  if (!VRUICamera) return;
+  if (engine::ColorOverlay* overlay = VRUICamera->GetComponent<engine::ColorOverlay>()) overlay->SetEnabled(enabled);
+}
+
+void GameState::ToggleIOSTouchControls() {
+  currentIOSTouchMode =
+      currentIOSTouchMode == IOSTouchMode::TouchArea ? IOSTouchMode::ForceTouch : IOSTouchMode::TouchArea;
+  SaveGame::SetInt("IOSTouchMode", static_cast<int32_t>(currentIOSTouchMode));
+  SaveGame::Save(false, false, false);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Tri balance
+
+int32_t GameState::GetTriCount() const { return seam::PurchaseInventorySave::GetInt("TriCount", 0); }
+
+void GameState::AddTris(int32_t value) { seam::PurchaseInventorySave::SetInt("TriCount", GetTriCount() + value, true); }
+
+void GameState::SpendTris(int32_t value) { seam::PurchaseInventorySave::SetInt("TriCount", GetTriCount() - value, true); }

@@ -1,0 +1,14 @@
+// The game's analytics events, sent to the engine's analytics sink (a local file; nothing leaves the
+// machine). So far only the report of a first start; the run, level and store events join it with the
+// statistics work.
+#pragma once
+
+#include "engine/services/Analytics.h"
+
+class OstrelAnalytics {
+public:
+  // The sink, made in the persistent data folder on first use.
+  static engine::AnalyticsSink& Sink();
+  // "Start_Game" with "Segment" "A" or "B", chosen at random with equal chance.
+  static void LogFirstStartGame();
+};

@@ -1,0 +1,42 @@
+#include "progression/PlayerStatType.h"
+
+namespace {
+constexpr const char* kNames[kPlayerStatTypeCount] = {
+    "Undefined",
+    "CoinsCollected",
+    "Score",
+    "RegionsCleared",
+    "Collisions",
+    "SunsetsReached",
+    "RoundsPlayed",
+    "Regions_NoCollisions",
+    "SpeedBoosts_Collected",
+    "JumpPowerupsUsed",
+    "SecondsPlayed",
+    "CoinsCollected_Region",
+    "CoinsCollected_InAir",
+    "SpeedBoostsCollected_Region",
+    "SpeedBoostsCollected_InAir",
+    "WarpsUsed",
+    "DistanceTraveled",
+    "DistanceTraveled_InAir",
+    "Regions_NoTris",
+    "Score_Region",
+    "Score_NoAttachments",
+    "MultiplierReached",
+    "ShieldsUsed",
+    "CloudsTouched",
+    "BarrelRolls",
+    "DoubleJumps",
+    "RegionsCleared_TurnRight",
+    "RegionsCleared_TurnLeft",
+    "RegionsCleared_Apocalypse",
+    "BarrelRolls_Region",
+    "UserPortalsUsed",
+};
+}  // namespace
+
+const char* PlayerStatTypeName(PlayerStatType type) {
+  size_t i = static_cast<size_t>(type);
+  return i < kPlayerStatTypeCount ? kNames[i] : "";
+}

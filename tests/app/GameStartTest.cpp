@@ -1,0 +1,259 @@
+// [App][Start] The game as the program starts it: the game's own scenes (the controller's, the menus, the
+// launch screen), the load sequence to its end, and the launch screen with its splash, terms panel, main
+// menu and status line. Headless always; on a display (Xvfb in CI) the launch screen is also drawn and saved
+// as launch-screen.png (the terms panel of a first start) and launch-menu.png (the menu once they are
+// accepted) in the test's working folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "../engine/io/TempFolder.h"
+#include "core/GameScenes.h"
+#include "core/GameState.h"
+#include "core/StringManager.h"
+#include "core/VKAInput.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputMap.h"
+#include "engine/input/InputSystem.h"
+#include "engine/io/Application.h"
+#include "engine/io/File.h"
+#include "engine/io/Log.h"
+#include "engine/io/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/World.h"
+#include "engine/widgets/UICamera.h"
+#include "engine/widgets/UILabel.h"
+#include "progression/Platform.h"
+#include "progression/SaveGame.h"
+#include "ui/VantorScreen_GenericDialog.h"
+#include "ui/UIInput.h"
+#include "ui/VantorManager.h"
+#include "ui/VantorScreen_Launch.h"
+
+using engine::LogCapture;
+using engine::LogLevel;
+
+namespace {
+
+void ResetProgram() {
+  engine::InputMap& map = engine::InputMap::Get();
+  map.SetChangedCallback(nullptr);
+  map.Clear();
+  VKAInput::ResetProcessState();
+  ControllerProfiles::Profiles.clear();
+  StringManager::Unload();
+  GameState::ResetProcessState();
+  SaveGame::ResetProcessState();
+  VantorManager::ResetProcessState();
+  VantorScreen_Launch::showingLaunchScreen = true;
+  engine::UICamera::ResetState();
+  engine::QualitySettings::Reset();
+  Platform::SetPlatform(nullptr);
+}
+
+class GameStart : public ::testing::Test {
+protected:
+  void SetUp() override {
+    engine::Application::SetPersistentDataPath(mTmp.path());
+    std::filesystem::create_directories(mTmp / "Documents");
+    engine::Application::SetDocumentsPath(mTmp / "Documents");
+    engine::Prefs::Open(mTmp / "prefs.json");
+    ResetProgram();
+  }
+  void TearDown() override {
+    mRender.reset();
+    mAudio.reset();
+    mInput.reset();
+    mWorld.reset();
+    ResetProgram();
+    engine::Prefs::Open("");
+    engine::Application::SetDocumentsPath("");
+    engine::Application::SetPersistentDataPath("");
+  }
+
+  // The program's start, with a renderer of the caller's choice (headless when none is given).
+  void Start(std::unique_ptr<engine::RenderSystem> render = nullptr) {
+    mWorld = std::make_unique<engine::World>();
+    mInput = std::make_unique<engine::InputSystem>(*mWorld);
+    mAudio = std::make_unique<engine::AudioSystem>(*mWorld, engine::AudioSystem::Output::Silent);
+    mRender = render ? std::move(render) : engine::RenderSystem::CreateHeadless(1280, 720);
+    mRender->Attach(*mWorld);
+    ASSERT_TRUE(GameScenes::LoadGame(*mWorld));
+    screens = VantorManager::InstanceOrNull();
+    ASSERT_NE(screens, nullptr);
+    launch = screens->screen_Launch.Get();
+    ASSERT_NE(launch, nullptr) << "the launch screen is mounted and handed to the screen manager";
+  }
+  // To the end of the load sequence, then the splash's fade.
+  void RunToLaunchScreen() {
+    int n = 0;
+    while (!GameState::loadSequenceDone && n++ < 1000) mWorld->Step();
+    ASSERT_TRUE(GameState::loadSequenceDone);
+    for (int i = 0; i < 60; ++i) mWorld->Step();
+  }
+  void Quit() {
+    mWorld->SendApplicationQuit();
+    mRender.reset();
+    mAudio.reset();
+    mInput.reset();
+    mWorld.reset();
+    ResetProgram();
+    engine::Prefs::Reload();
+  }
+
+  engine::testing::TempFolder mTmp;
+  std::unique_ptr<engine::World> mWorld;
+  std::unique_ptr<engine::InputSystem> mInput;
+  std::unique_ptr<engine::AudioSystem> mAudio;
+  std::unique_ptr<engine::RenderSystem> mRender;
+  VantorManager* screens = nullptr;
+  VantorScreen_Launch* launch = nullptr;
+};
+
+TEST_F(GameStart, FirstStart_EndsOnTheLaunchScreenWithTheTermsPanel) {
+  LogCapture cap;
+  Start();
+  for (const engine::LogLine& l : cap.Lines())
+    if (l.level != LogLevel::Info) ADD_FAILURE() << "loading the game's scenes logged: " << l.text;
+  mWorld->Step();
+  EXPECT_FALSE(launch->gameObject().activeSelf()) << "hidden until the save is adopted";
+
+  // The splash: up with the UI input off until the load sequence ends.
+  int n = 0;
+  while (!launch->gameObject().activeSelf() && n++ < 100) mWorld->Step();
+  mWorld->Step();
+  ASSERT_TRUE(launch->splashScreen);
+  EXPECT_TRUE(launch->splashScreen->activeInHierarchy());
+  EXPECT_EQ(launch->splashScreenLabel->text(), "Loading...");
+  EXPECT_TRUE(UIInput::disabled());
+
+  RunToLaunchScreen();
+  EXPECT_TRUE(cap.Contains(LogLevel::Info, "Load Sequence Done. Time: "));
+  GameState* game = GameState::Instance();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->mCurrentState, GS_LaunchScreen);
+  EXPECT_TRUE(launch->gameObject().activeInHierarchy());
+  EXPECT_FALSE(launch->splashScreen) << "the splash's fade ends by removing it";
+  EXPECT_FALSE(VantorScreen_Launch::showingLaunchScreen);
+  EXPECT_FALSE(UIInput::disabled());
+  EXPECT_TRUE(launch->privacyScreen->activeInHierarchy()) << "a first start asks for the terms";
+  ASSERT_TRUE(launch->modeListContainerGrid);
+  engine::Transform& grid = launch->modeListContainerGrid->transform();
+  std::vector<std::string> rows;
+  for (engine::Transform* row : grid.children())
+    if (engine::UILabel* l = row->gameObject().GetComponentInChildren<engine::UILabel>()) rows.push_back(l->text());
+  EXPECT_EQ(rows, (std::vector<std::string>{"Play", "Ship", "Store", "Options"})) << "exactly four rows, however often built";
+  EXPECT_EQ(launch->GetDefaultSelectedButton(), &grid.GetChild(0)->gameObject());
+  EXPECT_EQ(launch->statusLabel->text(), " Version:1.06");
+  EXPECT_EQ(VantorManager::TopMostScreen(), launch);
+}
+
+TEST_F(GameStart, Terms_AcceptedAreSavedAndNotAskedAgain) {
+  {
+    LogCapture quiet;
+    Start();
+    RunToLaunchScreen();
+    ASSERT_TRUE(launch->privacyScreen->activeInHierarchy());
+    // Accept through its button, as a click would.
+    launch->acceptTerms->OnClick();
+    EXPECT_FALSE(launch->privacyScreen->activeSelf());
+    Quit();
+  }
+  LogCapture quiet;
+  Start();
+  RunToLaunchScreen();
+  EXPECT_FALSE(launch->privacyScreen->activeSelf());
+  EXPECT_EQ(SaveGame::GetInt("acceptedTerms", 0), 1);
+}
+
+TEST_F(GameStart, SaveOfAnotherVersion_IsReportedAfterSignInAndThePostLoginRoutineWaitsForIt) {
+  // A save written by an older version of the game.
+  {
+    LogCapture quiet;
+    SaveData old;
+    old.Set("gameversion", int32_t{7});
+    old.Set("acceptedTerms", int32_t{1});
+    engine::Prefs::SetString("XmlSerializedGameData", SaveGame::ConvertKeysToText(old));
+    ASSERT_TRUE(engine::Prefs::Save());
+  }
+  LogCapture quiet;
+  Start();
+  RunToLaunchScreen();
+  EXPECT_TRUE(SaveGame::saveVersionWasReset);
+  ASSERT_TRUE(screens->DialogIsActive()) << "the player is told that the save was reset";
+  ASSERT_TRUE(screens->dialogScreen->title);
+  EXPECT_EQ(screens->dialogScreen->title->text(), *StringManager::GetString("promptHdr_SaveFileReset"));
+  EXPECT_TRUE(screens->IsRoutineRunning("PostLoginDialogs"));
+  screens->DialogClose();
+  mWorld->Step();
+  mWorld->Step();
+  EXPECT_FALSE(screens->IsRoutineRunning("PostLoginDialogs"));
+}
+
+TEST_F(GameStart, Menu_PlayStaysOnTheMenusUntilWorldsCanBeEnteredAndEscapeQuits) {
+  LogCapture cap;
+  Start();
+  RunToLaunchScreen();
+  launch->OnClickedPlayButton(nullptr);
+  EXPECT_TRUE(cap.Contains(LogLevel::Warning, "Entering a world is not built yet"));
+  EXPECT_TRUE(launch->gameObject().activeSelf());
+  EXPECT_EQ(GameState::Instance()->mCurrentState, GS_LaunchScreen);
+
+  engine::InputScript esc;
+  esc.At(0).Press(engine::KeyCode::Escape);
+  mInput->SetScript(std::move(esc));
+  mWorld->Step();
+  EXPECT_TRUE(engine::Application::quitRequested());
+  engine::Application::ClearQuitRequest();
+}
+
+TEST_F(GameStart, HoldingCResetsTheBindingsOnce) {
+  LogCapture quiet;
+  Start();
+  RunToLaunchScreen();
+  engine::InputMap::Get().Rebind("Action", "X", "None");
+  engine::InputScript hold;
+  hold.At(0).Press(engine::KeyCode::C).At(186).Release(engine::KeyCode::C);  // 3.1 s
+  mInput->SetScript(std::move(hold));
+  for (int i = 0; i < 190; ++i) mWorld->Step();
+  EXPECT_EQ(engine::InputMap::Get().GetText("Action", 1), "Space") << "the bindings were reset";
+  ASSERT_TRUE(screens->dialogScreen);
+  EXPECT_TRUE(screens->DialogIsActive()) << "and the notice shown";
+}
+
+TEST_F(GameStart, DrawnUnderADisplay) {
+  engine::WindowSettings ws;
+  ws.hidden = true;
+  std::unique_ptr<engine::RenderSystem> rs;
+  if (std::getenv("DISPLAY")) {
+    LogCapture quiet;
+    rs = engine::RenderSystem::CreateWindowed(ws);
+  }
+  if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
+  engine::RenderSystem* render = rs.get();
+  LogCapture quiet;
+  Start(std::move(rs));
+  RunToLaunchScreen();
+
+  auto save = [&](const char* file) {
+    std::shared_ptr<engine::Texture2D> shot = render->CaptureFrame();
+    ASSERT_TRUE(shot);
+    std::vector<uint8_t> png = shot->EncodeToPNG();
+    ASSERT_FALSE(png.empty());
+    EXPECT_TRUE(engine::WriteFileAtomic(file, std::string(png.begin(), png.end())));
+    // Something is drawn: the top and the bottom of the picture differ (the dusk sky over the skyline).
+    const engine::Color32 top = shot->GetPixel32(shot->width() / 2, shot->height() - 4);
+    const engine::Color32 bottom = shot->GetPixel32(40, 4);
+    EXPECT_NE(top.r + top.g + top.b, bottom.r + bottom.g + bottom.b) << file;
+  };
+  save("launch-screen.png");
+  launch->acceptTerms->OnClick();
+  for (int i = 0; i < 10; ++i) mWorld->Step();
+  save("launch-menu.png");
+}
+
+}  // namespace
