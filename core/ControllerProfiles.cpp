@@ -19,7 +19,8 @@ std::string Lower(std::string s) {
 }
 
 // Reads one string-to-string object; entries of another type are logged and skipped.
-std::map<std::string, std::string> ReadTextMap(const nlohmann::json& parent, const char* key, const std::string& where) {
+std::map<std::string, std::string> ReadTextMap(const nlohmann::json& parent, const char* key,
+                                               const std::string& where) {
   std::map<std::string, std::string> out;
   auto it = parent.find(key);
   if (it == parent.end()) return out;
@@ -142,7 +143,8 @@ std::shared_ptr<const ControllerProfile> ControllerProfiles::GetProfileByID(cons
   return nullptr;
 }
 
-const std::map<std::string, std::string>& ControllerProfiles::GetDefaultMappingForProfile(const ControllerProfile& profile) {
+const std::map<std::string, std::string>& ControllerProfiles::GetDefaultMappingForProfile(
+    const ControllerProfile& profile) {
   return profile.DefaultMapping;
 }
 

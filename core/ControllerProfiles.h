@@ -62,7 +62,8 @@ public:
   // The profile's text for a key-code name or an axis input, wrapped in white-text markup that ignores the
   // label's tint; the input itself when the profile has no text for it (with a warning when asked, never
   // for "None"); the input unchanged, without markup, when there is no profile.
-  static std::string GetUIImageForProfile(const ControllerProfile* profile, const std::string& input, bool warnIfMissing);
+  static std::string GetUIImageForProfile(const ControllerProfile* profile, const std::string& input,
+                                          bool warnIfMissing);
   // "None" first, then every profile in registry order.
   static std::vector<std::string> GetAllProfileIDs();
   static std::vector<std::string> GetAllProfileHumanReadableNames();

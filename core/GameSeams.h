@@ -24,16 +24,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/CurrentGameState.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
-#include "core/CurrentGameState.h"
 #include "progression/PlayerStatType.h"
 
 class WorldDefinition;
 class WorldInfo;
 class SunPivot;
 class PlayerCurrentStats;
-
 
 // The ordered record of the controller's calls to its neighbours. Off (and free) unless a test records.
 class CallJournal {
@@ -89,7 +88,8 @@ public:
   static void Init();
   static void Reset(WorldDefinition* worldDef, bool editMode);
   // Would run the world's event of that name from the source object.
-  static void ExecuteEvent(const std::string& eventName, engine::SceneObject* source, int32_t contextId, bool warnIfMissing);
+  static void ExecuteEvent(const std::string& eventName, engine::SceneObject* source, int32_t contextId,
+                           bool warnIfMissing);
   static void Cleanup();
 };
 

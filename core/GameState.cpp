@@ -178,7 +178,8 @@ void GameState::DebugKeys() {
   }
   if (Input::GetKeyDown(KeyCode::H)) {
     if (VantorManager* screens = Screens())
-      if (engine::Camera* cam = screens->gameObject().GetComponentInParent<engine::Camera>()) cam->SetEnabled(!cam->enabled());
+      if (engine::Camera* cam = screens->gameObject().GetComponentInParent<engine::Camera>())
+        cam->SetEnabled(!cam->enabled());
     Log::Info("toggling HUD");
   }
 }
@@ -485,7 +486,8 @@ void GameState::EndEditMode(bool gotoLaunchScreen) {
   editor = nullptr;
   if (gotoLaunchScreen) {
     GotoLaunchScreen(false, false);
-    if (VantorManager* screens = Screens()) seam::ScreenOps::EnableWorldsScreenInEditorMode(screens->screen_Worlds.Get());
+    if (VantorManager* screens = Screens())
+      seam::ScreenOps::EnableWorldsScreenInEditorMode(screens->screen_Worlds.Get());
   }
 }
 
@@ -530,4 +532,6 @@ int32_t GameState::GetTriCount() const { return seam::PurchaseInventorySave::Get
 
 void GameState::AddTris(int32_t value) { seam::PurchaseInventorySave::SetInt("TriCount", GetTriCount() + value, true); }
 
-void GameState::SpendTris(int32_t value) { seam::PurchaseInventorySave::SetInt("TriCount", GetTriCount() - value, true); }
+void GameState::SpendTris(int32_t value) {
+  seam::PurchaseInventorySave::SetInt("TriCount", GetTriCount() - value, true);
+}

@@ -294,9 +294,9 @@ void GameState::InitializeGameModeList() {
   };
   mAllGameTypes.clear();
   mAllGameTypes.reserve(7);
-  mAllGameTypes.push_back(world("Velkora",
-                                "Steer your solar craft towards the sunset. Avoid shadows and darkness, and maximize points!",
-                                "Basic", true, true, true, true));
+  mAllGameTypes.push_back(
+      world("Velkora", "Steer your solar craft towards the sunset. Avoid shadows and darkness, and maximize points!",
+            "Basic", true, true, true, true));
   mAllGameTypes.push_back(world("Shared Events", "", "SharedEvents", false, true, true, false));
   mAllGameTypes.push_back(world("The Void", "The default portal world.", "Void", debug, editor, false, true));
   mAllGameTypes.push_back(world("Sky City", "Portal world", "skycity", debug, editor, false, true));
@@ -307,10 +307,13 @@ void GameState::InitializeGameModeList() {
 
   mLocalPortalWorlds.clear();
   mLocalPortalWorlds.reserve(6);
-  const std::pair<const char*, const char*> portals[] = {
-      {"The Void", "Void"}, {"Sky City", "skycity"}, {"Undersea", "fish"}, {"Mysterious Forest", "trees"},
-      {"Sunrise", "SunrisePortal"}};
-  for (const auto& [name, file] : portals) mLocalPortalWorlds.push_back(world(name, "", file, false, false, false, true));
+  const std::pair<const char*, const char*> portals[] = {{"The Void", "Void"},
+                                                         {"Sky City", "skycity"},
+                                                         {"Undersea", "fish"},
+                                                         {"Mysterious Forest", "trees"},
+                                                         {"Sunrise", "SunrisePortal"}};
+  for (const auto& [name, file] : portals)
+    mLocalPortalWorlds.push_back(world(name, "", file, false, false, false, true));
 }
 
 void GameState::PreLoadWorldDefs() {

@@ -1,5 +1,7 @@
 #include "core/StringManager.h"
 
+#include <iterator>
+
 #include "engine/io/Log.h"
 #include "engine/io/Resources.h"
 #include "engine/io/xml/XmlElement.h"
@@ -9,13 +11,13 @@ using engine::Log;
 namespace {
 
 constexpr const char* kLanguageNames[] = {
-    "Afrikaans", "Arabic",  "Basque",     "Belarusian", "Bulgarian",  "Catalan",    "Chinese",
-    "Czech",     "Danish",  "Dutch",      "English",    "Estonian",   "Faroese",    "Finnish",
-    "French",    "German",  "Greek",      "Hebrew",     "Hungarian",  "Icelandic",  "Indonesian",
-    "Italian",   "Japanese", "Korean",    "Latvian",    "Lithuanian", "Norwegian",  "Polish",
-    "Portuguese", "Romanian", "Russian",  "SerboCroatian", "Slovak",  "Slovenian",  "Spanish",
-    "Swedish",   "Thai",    "Turkish",    "Ukrainian",  "Vietnamese", "ChineseSimplified",
-    "ChineseTraditional", "Unknown"};
+    "Afrikaans",  "Arabic",   "Basque",  "Belarusian",    "Bulgarian",  "Catalan",           "Chinese",
+    "Czech",      "Danish",   "Dutch",   "English",       "Estonian",   "Faroese",           "Finnish",
+    "French",     "German",   "Greek",   "Hebrew",        "Hungarian",  "Icelandic",         "Indonesian",
+    "Italian",    "Japanese", "Korean",  "Latvian",       "Lithuanian", "Norwegian",         "Polish",
+    "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak",     "Slovenian",         "Spanish",
+    "Swedish",    "Thai",     "Turkish", "Ukrainian",     "Vietnamese", "ChineseSimplified", "ChineseTraditional",
+    "Unknown"};
 static_assert(std::size(kLanguageNames) == static_cast<size_t>(SystemLanguage::Unknown) + 1);
 
 constexpr const char* kTokenMarker = "[BTN_";

@@ -77,8 +77,7 @@ public:
   // loaded before; a key given twice keeps its first text. Fires the change event.
   static void LoadStrings(SystemLanguage language);
   // The same from a text already in hand (path names it in log lines).
-  static void LoadStringsFromText(const std::string& text, SystemLanguage language,
-                                  const std::string& path = "(text)");
+  static void LoadStringsFromText(const std::string& text, SystemLanguage language, const std::string& path = "(text)");
   // The processed text for the key, else the raw text; none for a key without text, for a missing key (an
   // error when warnIfMissing), and, with a warning, while no table is loaded.
   static std::optional<std::string> GetString(const std::string& key, bool warnIfMissing = true);

@@ -44,7 +44,8 @@ void VKAInput::InitializeInput() {
   map.SetAllowDuplicates(true);
   // The player's rebindings from the last run; defining an input they name keeps the saved keys.
   const std::string saved = engine::Prefs::GetString(kBindingsKey);
-  if (!saved.empty() && !map.LoadBindings(saved)) Log::Warning("Some saved input bindings could not be read; they were skipped");
+  if (!saved.empty() && !map.LoadBindings(saved))
+    Log::Warning("Some saved input bindings could not be read; they were skipped");
   map.SetChangedCallback([] { engine::Prefs::SetString(kBindingsKey, InputMap::Get().SaveBindings()); });
 
   if (ControllerProfiles::Profiles.empty()) ControllerProfiles::LoadProfiles();
@@ -55,7 +56,7 @@ void VKAInput::InitializeInput() {
   for (const char* action : {"MenuBack", "Pause"}) {
     if (map.GetText(action, 1) != "Escape") continue;
     Log::Info(std::string(action) == "MenuBack" ? "Removing up 'escape' key binding for MenuBack..."
-                                                 : "Removing 'escape' key binding for pause...");
+                                                : "Removing 'escape' key binding for pause...");
     map.Rebind(action, "None", map.GetText(action, 2));
   }
   ControllerProfiles::RestrictToGenericJoystickButtons();
@@ -113,7 +114,8 @@ void VKAInput::ResetAllInputs(bool forceDetectControllerProfile) {
 float VKAInput::GetAxis(const std::string& axisName) {
   if (UIInput::disabled()) return 0;
   const int64_t frame = CurrentFrame();
-  if (auto it = axisCache.find(axisName); it != axisCache.end() && it->second.cacheFrame == frame) return it->second.val;
+  if (auto it = axisCache.find(axisName); it != axisCache.end() && it->second.cacheFrame == frame)
+    return it->second.val;
   if (UIInput::textFieldHasFocus()) return 0;
 
   const InputMap& map = InputMap::Get();
@@ -169,9 +171,9 @@ void VKAInput::UpdateUIControllerStrings() {
                           {BTN_MENUPAGERIGHT_STRING, "MenuPageRight"}};
   const InputMap& map = InputMap::Get();
   for (const Token& t : tokens) {
-    const std::string text = currentProfile ? ControllerProfiles::GetUIImageForProfile(
-                                                  currentProfile.get(), map.GetText(t.action, 2), true)
-                                            : GetStringReplacementForUICode(t.action);
+    const std::string text =
+        currentProfile ? ControllerProfiles::GetUIImageForProfile(currentProfile.get(), map.GetText(t.action, 2), true)
+                       : GetStringReplacementForUICode(t.action);
     StringManager::SetReplacement(t.token, text);
   }
   StringManager::ProcessStringReplacements();

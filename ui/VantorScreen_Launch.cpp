@@ -96,7 +96,8 @@ engine::Routine VantorScreen_Launch::DoSplashScreenSequence() {
 
 engine::Routine VantorScreen_Launch::AnimateLoadingLabel() {
   for (int dots = 1;; dots = dots % 5 + 1) {
-    if (engine::UILabel* label = splashScreenLabel.Get()) label->SetText("Loading" + std::string(static_cast<size_t>(dots), '.'));
+    if (engine::UILabel* label = splashScreenLabel.Get())
+      label->SetText("Loading" + std::string(static_cast<size_t>(dots), '.'));
     co_await engine::WaitForSeconds{1.0f};
   }
 }
@@ -238,9 +239,8 @@ void VantorScreen_Launch::UpdateMenuButtons() {
     SceneObject* last = &grid->transform().GetChild(grid->transform().childCount() - 1)->gameObject();
     if (auto* nav = last->GetComponent<engine::UIKeyNavigation>()) nav->onDown = &account->gameObject();
     if (engine::UIKeyNavigation* accountNav = gamerTextBtnKeys.Get()) accountNav->onUp = last;
-    AddClickListener(account->gameObject(), engine::UIDelegate(this, "OnProfileClicked", [](SceneObject* s) {
-                       Platform::OnProfileClicked(s);
-                     }));
+    AddClickListener(account->gameObject(), engine::UIDelegate(this, "OnProfileClicked",
+                                                               [](SceneObject* s) { Platform::OnProfileClicked(s); }));
   }
 }
 
@@ -310,11 +310,12 @@ void VantorScreen_Launch::OnClickedPlayButton(SceneObject*) {
     return;
   }
   engine::Ref<VantorScreen_Launch> self(this);
-  game->EnterGameMode(game->FindGameModeByFilename("Basic"), nullptr,
-                      [self] {
-                        if (VantorScreen_Launch* screen = self.Get()) screen->gameObject().SetActive(false);
-                      },
-                      nullptr);
+  game->EnterGameMode(
+      game->FindGameModeByFilename("Basic"), nullptr,
+      [self] {
+        if (VantorScreen_Launch* screen = self.Get()) screen->gameObject().SetActive(false);
+      },
+      nullptr);
 }
 
 void VantorScreen_Launch::OnClickedPlayerShipButton(SceneObject*) {

@@ -42,6 +42,10 @@ void UIButton::Init() {
   if (UIWidget* w = targetWidget()) mDefaultColor = w->color();
 }
 
+bool UIButton::SelectionShown() const {
+  return UICamera::currentScheme() == UIControlScheme::Controller && UICamera::selectedObject() == &gameObject();
+}
+
 bool UIButton::isEnabled() const {
   if (!isActiveAndEnabled()) return false;
   const Collider* c = gameObject().GetComponent<Collider>();
@@ -51,6 +55,8 @@ bool UIButton::isEnabled() const {
 void UIButton::SetIsEnabled(bool on) {
   if (Collider* c = gameObject().GetComponent<Collider>()) c->SetEnabled(on);
   else SetEnabled(on);
+  // A selection that came while it was off was not shown; it is now.
+  if (on && SelectionShown()) mHovered = true;
   SetState(on ? (mHovered ? State::Hover : State::Normal) : State::Disabled, false);
 }
 
@@ -120,10 +126,21 @@ void UIButton::OnClick() {
   sCurrent = before;
 }
 
-void UIButton::Start() { Init(); }
+void UIButton::Start() {
+  Init();
+  // A selection that came before the first Start (see OnEnable) shows now.
+  if (mState == State::Normal && isEnabled() && SelectionShown()) {
+    mHovered = true;
+    SetState(State::Hover, true);
+  }
+}
 
 void UIButton::OnEnable() {
-  if (mInitialized) SetState(isEnabled() ? State::Normal : State::Disabled, true);
+  // It may have been selected while its object was still hidden (a screen picks its default button as it
+  // shows, before its children show), so that selection never reached it. Before its first Start the target
+  // is not known yet: Start shows it.
+  mHovered = SelectionShown();
+  if (mInitialized) SetState(!isEnabled() ? State::Disabled : mHovered ? State::Hover : State::Normal, true);
 }
 
 void UIButton::OnDisable() {

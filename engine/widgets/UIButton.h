@@ -52,6 +52,8 @@ class UIButton final : public Component {
 
 private:
   UIWidget* targetWidget() const;
+  // Selected under the controller scheme, where the selection shows like hover.
+  bool SelectionShown() const;
   Color ColorFor(State s) const;
   void Init();
 

@@ -415,6 +415,9 @@ void UIPanel::Build(int& renderQueue) {
   flush();
   mDrawCallCount = static_cast<int>(count);
   HideDrawCalls(count);
+  // Building took the drawn widgets' changes in: keep the flag as it stands now, so a change made after this
+  // build differs from the signature even when the one before it was made in the previous frame.
+  for (size_t i = 0; i < mWidgets.size(); ++i) mSignature[i].changed = mWidgets[i]->changed();
 }
 
 void UIPanel::Reflect(FieldVisitor& v) {

@@ -29,9 +29,9 @@
 #include "engine/widgets/UILabel.h"
 #include "progression/Platform.h"
 #include "progression/SaveGame.h"
-#include "ui/VantorScreen_GenericDialog.h"
 #include "ui/UIInput.h"
 #include "ui/VantorManager.h"
+#include "ui/VantorScreen_GenericDialog.h"
 #include "ui/VantorScreen_Launch.h"
 
 using engine::LogCapture;
@@ -146,7 +146,8 @@ TEST_F(GameStart, FirstStart_EndsOnTheLaunchScreenWithTheTermsPanel) {
   std::vector<std::string> rows;
   for (engine::Transform* row : grid.children())
     if (engine::UILabel* l = row->gameObject().GetComponentInChildren<engine::UILabel>()) rows.push_back(l->text());
-  EXPECT_EQ(rows, (std::vector<std::string>{"Play", "Ship", "Store", "Options"})) << "exactly four rows, however often built";
+  EXPECT_EQ(rows, (std::vector<std::string>{"Play", "Ship", "Store", "Options"}))
+      << "exactly four rows, however often built";
   EXPECT_EQ(launch->GetDefaultSelectedButton(), &grid.GetChild(0)->gameObject());
   EXPECT_EQ(launch->statusLabel->text(), " Version:1.06");
   EXPECT_EQ(VantorManager::TopMostScreen(), launch);

@@ -27,11 +27,10 @@ TEST_F(CoreTest, ControllerProfiles_MatchByKeywordCount) {
   };
   const Case cases[] = {
       {"XBOX 360 Controller", "xbox"},       // two keywords beat one; case does not matter
-      {"Sony Wireless Controller", "ps"},     // two against one
-      {"Sony DualShock Controller", "tie"},   // a later profile with more keywords wins
-      {"Sony DualShock Wireless", "ps"},      // two each: the earlier profile wins
-      {"Some Controller", "generic"},
-      {"Arcade Stick", nullptr},
+      {"Sony Wireless Controller", "ps"},    // two against one
+      {"Sony DualShock Controller", "tie"},  // a later profile with more keywords wins
+      {"Sony DualShock Wireless", "ps"},     // two each: the earlier profile wins
+      {"Some Controller", "generic"},       {"Arcade Stick", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,8 +7,8 @@
 #include "engine/widgets/UILabel.h"
 #include "progression/GameServicesClient.h"
 #include "progression/GooglePlayPlatform.h"
-#include "ui/VantorScreen_Launch.h"
 #include "ui/UIInput.h"
+#include "ui/VantorScreen_Launch.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -34,7 +34,8 @@ public:
   bool ShowLeaderboardUI() override { return false; }
   void OpenSavedGame(const std::string&, std::function<void(std::string, SavedGame)>) override {}
   void ReadSavedGame(const SavedGame&, std::function<void(std::string, std::string)>) override {}
-  void CommitSavedGame(const SavedGame&, const std::string&, const std::string&, const std::optional<std::vector<uint8_t>>&,
+  void CommitSavedGame(const SavedGame&, const std::string&, const std::string&,
+                       const std::optional<std::vector<uint8_t>>&,
                        std::function<void(std::string, SavedGame)>) override {}
 };
 
@@ -127,7 +128,8 @@ TEST_F(LoadSequenceTest, Stages_RunInOrderWithTheirLogLines) {
   for (const engine::LogLine& l : cap.Lines()) {
     if (l.level != LogLevel::Error) continue;
     if (l.text.rfind(missingWorld, 0) == 0) {
-      const std::string name = l.text.substr(missingWorld.size(), l.text.find(' ', missingWorld.size()) - missingWorld.size());
+      const std::string name =
+          l.text.substr(missingWorld.size(), l.text.find(' ', missingWorld.size()) - missingWorld.size());
       if (!engine::Resources::Exists("Worlds/" + name)) continue;
     }
     ADD_FAILURE() << "a clean start logged the error: " << l.text;

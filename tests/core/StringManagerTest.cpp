@@ -16,8 +16,8 @@ protected:
   void TearDown() override { StringManager::Unload(); }
   static void Load(const std::string& entries) {
     LogCapture quiet;
-    StringManager::LoadStringsFromText("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>" + entries + "</resources>",
-                                       SystemLanguage::English);
+    StringManager::LoadStringsFromText(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>" + entries + "</resources>", SystemLanguage::English);
   }
 };
 
@@ -57,14 +57,16 @@ TEST_F(StringManagerTest, Load_MissingResourceKeepsTheTableLoadedBefore) {
   Load("<string name=\"a\">kept</string>");
   LogCapture cap;
   StringManager::LoadStrings(SystemLanguage::French);
-  EXPECT_TRUE(cap.Contains(LogLevel::Warning, "Could not find Strings file at Resources path Localized/French/Strings"));
+  EXPECT_TRUE(
+      cap.Contains(LogLevel::Warning, "Could not find Strings file at Resources path Localized/French/Strings"));
   EXPECT_EQ(StringManager::GetString("a"), "kept");
 }
 
 TEST_F(StringManagerTest, Tokens_RawUntilProcessedThenReplacedEverywhere) {
-  Load("<string name=\"jump\">[BTN_ACTION] jumps, [BTN_ACTION] again</string>"
-       "<string name=\"odd\">[BTN_NOBODY] stays</string>"
-       "<string name=\"plain\">no token</string>");
+  Load(
+      "<string name=\"jump\">[BTN_ACTION] jumps, [BTN_ACTION] again</string>"
+      "<string name=\"odd\">[BTN_NOBODY] stays</string>"
+      "<string name=\"plain\">no token</string>");
   int fired = 0;
   StringManager::AddOnLoadStrings([&] { ++fired; });
 

@@ -35,13 +35,20 @@ struct Defaults {
   const char* padSecondary;  // with the shipped profile matched
 };
 const Defaults kDefaults[] = {
-    {"Left", "LeftArrow", "Joy Axis 1-"},          {"Right", "RightArrow", "Joy Axis 1+"},
-    {"Up", "UpArrow", "Joy Axis 2-"},              {"Down", "DownArrow", "Joy Axis 2+"},
-    {"MouseUp", "Mouse Wheel Up", "None"},         {"MouseDown", "Mouse Wheel Down", "None"},
-    {"Action", "Space", "JoystickButton0"},        {"MenuAction", "Return", "JoystickButton0"},
-    {"MenuBack", "None", "JoystickButton1"},       {"Pause", "None", "JoystickButton6"},
-    {"Screenshot", "Slash", "None"},               {"MenuPageLeft", "LeftBracket", "JoystickButton9"},
-    {"MenuPageRight", "RightBracket", "JoystickButton10"}, {"CameraToggle", "C", "JoystickButton3"},
+    {"Left", "LeftArrow", "Joy Axis 1-"},
+    {"Right", "RightArrow", "Joy Axis 1+"},
+    {"Up", "UpArrow", "Joy Axis 2-"},
+    {"Down", "DownArrow", "Joy Axis 2+"},
+    {"MouseUp", "Mouse Wheel Up", "None"},
+    {"MouseDown", "Mouse Wheel Down", "None"},
+    {"Action", "Space", "JoystickButton0"},
+    {"MenuAction", "Return", "JoystickButton0"},
+    {"MenuBack", "None", "JoystickButton1"},
+    {"Pause", "None", "JoystickButton6"},
+    {"Screenshot", "Slash", "None"},
+    {"MenuPageLeft", "LeftBracket", "JoystickButton9"},
+    {"MenuPageRight", "RightBracket", "JoystickButton10"},
+    {"CameraToggle", "C", "JoystickButton3"},
     {"VRCamReset", "R", "JoystickButton8"},
 };
 
@@ -72,7 +79,8 @@ TEST_F(VKAInputTest, Init_WithAPadTheShippedProfileGivesSecondaryKeysAndTokens) 
   LogCapture cap;
   VKAInput::InitializeInput();
   EXPECT_TRUE(cap.Contains(LogLevel::Info, "Connected Joysticks: 1"));
-  EXPECT_TRUE(cap.Contains(LogLevel::Info, "Setting controller profile: Game Controller for connected joystick: Xbox 360 Controller"));
+  EXPECT_TRUE(cap.Contains(LogLevel::Info,
+                           "Setting controller profile: Game Controller for connected joystick: Xbox 360 Controller"));
   EXPECT_EQ(VKAInput::CurrentProfileID(), "SDLStandard");
   EXPECT_EQ(engine::Prefs::GetString(VKAInput::kSavedProfileKey), "SDLStandard");
   for (const Defaults& d : kDefaults) {
@@ -98,7 +106,8 @@ TEST_F(VKAInputTest, Init_WithAPadTheShippedProfileGivesSecondaryKeysAndTokens) 
 }
 
 TEST_F(VKAInputTest, Init_ASavedEscapeLeavesPauseAndMenuBackButTheirSecondaryStays) {
-  engine::Prefs::SetString(VKAInput::kBindingsKey, "Pause\tEscape\tJoystickButton6\nMenuBack\tEscape\tJoystickButton1\n");
+  engine::Prefs::SetString(VKAInput::kBindingsKey,
+                           "Pause\tEscape\tJoystickButton6\nMenuBack\tEscape\tJoystickButton1\n");
   LogCapture cap;
   VKAInput::InitializeInput();
   EXPECT_TRUE(cap.Contains(LogLevel::Info, "Removing 'escape' key binding for pause..."));

@@ -34,8 +34,7 @@ bool Convert(const pugi::xml_node& node, XmlElement& out, size_t depth) {
         out.children.emplace_back();
         if (!Convert(child, out.children.back(), depth + 1)) return false;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return true;

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/input/InputSystem.h"
 #include "engine/io/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "engine/widgets/UIAtlas.h"
 #include "engine/widgets/UIButton.h"
@@ -78,6 +81,16 @@ protected:
 
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) world.Step();
+  }
+  // The vertex colours of the panel's draw calls in use, in draw order.
+  std::vector<Color32> DrawnColors() const {
+    std::vector<Color32> out;
+    auto objs = panel->drawCallObjects();
+    for (int i = 0; i < panel->drawCallCount(); ++i) {
+      const auto& c = objs.at(static_cast<size_t>(i))->GetComponent<MeshFilter>()->sharedMesh()->colors32();
+      out.insert(out.end(), c.begin(), c.end());
+    }
+    return out;
   }
   // Where an object's position shows on the screen (pixels, y up).
   Vector2 ScreenOf(const SceneObject* o) const {

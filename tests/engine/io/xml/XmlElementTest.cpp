@@ -51,7 +51,8 @@ TEST(XmlElement_Parse, BadDocumentsFailWithAPosition) {
       {"unclosed element", "<a>\n<b></a>"},
       {"empty text", ""},
       {"no element at all", "<?xml version=\"1.0\"?>"},
-      {"too deep", [] {
+      {"too deep",
+       [] {
          std::string s;
          for (size_t i = 0; i < XmlElement::kMaxDepth + 1; ++i) s += "<e>";
          for (size_t i = 0; i < XmlElement::kMaxDepth + 1; ++i) s += "</e>";
@@ -70,8 +71,7 @@ TEST(XmlElement_Parse, BadDocumentsFailWithAPosition) {
 }
 
 TEST(XmlElement_Parse, EntitiesOfADocumentTypeAreNotExpanded) {
-  auto root = XmlElement::Parse(
-      "<!DOCTYPE r [<!ENTITY big \"xxxxxxxxxxxxxxxx\">]><r><s name=\"k\">&big;</s></r>");
+  auto root = XmlElement::Parse("<!DOCTYPE r [<!ENTITY big \"xxxxxxxxxxxxxxxx\">]><r><s name=\"k\">&big;</s></r>");
   // pugixml leaves an unknown entity reference as written rather than expanding it.
   ASSERT_TRUE(root);
   EXPECT_EQ(root->Children("s")[0]->text, "&big;");
