@@ -364,7 +364,8 @@ bool VantorManager::BelowTopmostScreen(SceneObject* o) const {
 void VantorManager::SetControllerModeEnabled(bool enabled) {
   const bool isController = UICamera::currentScheme() == UIControlScheme::Controller;
   if (isController == enabled && (!enabled || SelectedObject())) return;
-  // Release builds hide the pointer in controller mode; the engine has no cursor switch yet.
+  // Release builds hide the pointer in controller mode; development builds leave it alone.
+  if (cursorFollowsControllerMode) engine::Input::SetCursorVisible(!enabled);
   if (!enabled) {
     SetSelectedObject(nullptr);
     return;

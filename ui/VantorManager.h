@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/CurrentGameState.h"
+#include "engine/io/Application.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -110,6 +111,8 @@ class VantorManager : public engine::Component {
   // Left, right, up, down.
   std::array<engine::Ref<engine::SceneObject>, 4> lockedButtonKeyDirections;
   std::vector<engine::Ref<engine::Collider>> lockedButtonTempDisabledColliders;
+  // Controller mode hides the pointer cursor in release builds only; tests turn it on to check it.
+  bool cursorFollowsControllerMode = !engine::Application::isDevelopmentBuild();
 
   // --- Shared by the whole program ----------------------------------------------------------------------
   // Bottom first.

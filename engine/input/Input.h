@@ -40,6 +40,11 @@ public:
 
   // The state itself (an empty one without an input system).
   static const InputState& state();
+
+  // The pointer cursor over the window. Kept as state headless and before a window exists; applied to the
+  // window whenever SDL's video is up.
+  static void SetCursorVisible(bool visible);
+  static bool cursorVisible();
 };
 
 }  // namespace engine

@@ -265,6 +265,17 @@ void InputSystem::OnSdlEvent(const SDL_Event& e) {
 
 // --- Input ------------------------------------------------------------------------------------------------
 
+namespace {
+bool gCursorVisible = true;
+}  // namespace
+
+void Input::SetCursorVisible(bool visible) {
+  gCursorVisible = visible;
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool Input::cursorVisible() { return gCursorVisible; }
+
 const InputState& Input::state() {
   static const InputState empty;
   InputSystem* s = InputSystem::TryGet();

@@ -3,6 +3,8 @@
 // horizontal paging.
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
+
 #include "UiFixture.h"
 #include "engine/widgets/UIEventListener.h"
 #include "engine/widgets/UITextField.h"
@@ -118,6 +120,25 @@ TEST_F(NavigationTest, Navigation_ControllerMode_ARememberedControlOutsideTheTop
   EXPECT_EQ(VantorManager::SelectedObject(), b1);
   manager->SetControllerModeEnabled(false);
   EXPECT_EQ(VantorManager::SelectedObject(), nullptr);
+}
+
+TEST_F(NavigationTest, Navigation_ControllerMode_HidesTheCursorOnlyWhenAskedTo) {
+  TwoScreens();
+  Begin();
+  UICamera::SetCurrentScheme(UIControlScheme::Touch);
+  a->EnableScreen();
+  engine::Input::SetCursorVisible(true);
+  manager->cursorFollowsControllerMode = false;  // a development build leaves the cursor alone
+  manager->SetControllerModeEnabled(true);
+  EXPECT_TRUE(engine::Input::cursorVisible());
+  manager->SetControllerModeEnabled(false);
+
+  manager->cursorFollowsControllerMode = true;  // a release build
+  UICamera::SetCurrentScheme(UIControlScheme::Touch);
+  manager->SetControllerModeEnabled(true);
+  EXPECT_FALSE(engine::Input::cursorVisible());
+  manager->SetControllerModeEnabled(false);
+  EXPECT_TRUE(engine::Input::cursorVisible());
 }
 
 TEST_F(NavigationTest, Navigation_ControllerMode_TheConfigureShipButtonCountsAsPartOfTheEndOfRunScreen) {
