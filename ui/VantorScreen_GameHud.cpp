@@ -1,5 +1,7 @@
 #include "ui/VantorScreen_GameHud.h"
 
+#include "ui/ButtonBinding.h"
+
 #include "core/GameState.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/widgets/UIButton.h"
@@ -12,14 +14,6 @@ const bool sMessages = [] {
   return true;
 }();
 
-void Bind(engine::SceneObject* button, VantorScreen_GameHud* hud, const char* key,
-          void (VantorScreen_GameHud::*handler)(engine::SceneObject*)) {
-  if (!button) return;
-  if (auto* b = button->GetComponent<engine::UIButton>())
-    engine::UIDelegates::Set(b->onClick, engine::UIDelegate(hud, key, [hud, handler](engine::SceneObject* s) {
-                               (hud->*handler)(s);
-                             }));
-}
 }  // namespace
 
 void VantorScreen_GameHud::Reflect(engine::FieldVisitor& v) {
@@ -36,8 +30,8 @@ engine::SceneObject* VantorScreen_GameHud::GetDefaultSelectedButton() {
 void VantorScreen_GameHud::OnScreenEnabled() {
   VantorScreen_Base::OnScreenEnabled();
   if (engine::SceneObject* p = pauseButton.Get()) p->SetActive(true);
-  Bind(pauseButton.Get(), this, "OnClickPause", &VantorScreen_GameHud::OnClickPause);
-  Bind(resumeButton.Get(), this, "OnClickResume", &VantorScreen_GameHud::OnClickResume);
+  BindClick(pauseButton.Get(), this, "OnClickPause", &VantorScreen_GameHud::OnClickPause);
+  BindClick(resumeButton.Get(), this, "OnClickResume", &VantorScreen_GameHud::OnClickResume);
 }
 
 void VantorScreen_GameHud::OnClickPause(engine::SceneObject*) {

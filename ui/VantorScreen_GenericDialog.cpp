@@ -1,5 +1,7 @@
 #include "ui/VantorScreen_GenericDialog.h"
 
+#include "ui/ButtonBinding.h"
+
 #include "engine/io/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/widgets/UIButton.h"
@@ -32,15 +34,6 @@ engine::UIKeyNavigation* Nav(const engine::Ref<SceneObject>& button) {
   return b ? b->GetComponent<engine::UIKeyNavigation>() : nullptr;
 }
 
-void Bind(const engine::Ref<SceneObject>& button, VantorScreen_GenericDialog* dialog, const char* key,
-          void (VantorScreen_GenericDialog::*handler)(SceneObject*)) {
-  SceneObject* b = button.Get();
-  auto* ui = b ? b->GetComponent<engine::UIButton>() : nullptr;
-  if (!ui) return;
-  engine::UIDelegates::Set(ui->onClick, engine::UIDelegate(dialog, key, [dialog, handler](SceneObject* s) {
-                             (dialog->*handler)(s);
-                           }));
-}
 }  // namespace
 
 void VantorScreen_GenericDialog::Reflect(engine::FieldVisitor& v) {
@@ -130,9 +123,9 @@ SceneObject* VantorScreen_GenericDialog::GetDefaultSelectedButton() {
 
 void VantorScreen_GenericDialog::OnScreenEnabled() {
   VantorScreen_Base::OnScreenEnabled();
-  Bind(okButton, this, "onClickOK", &VantorScreen_GenericDialog::onClickOK);
-  Bind(cancelButton, this, "onClickCancel", &VantorScreen_GenericDialog::onClickCancel);
-  Bind(noButton, this, "onClickNo", &VantorScreen_GenericDialog::onClickNo);
+  BindClick(okButton.Get(), this, "onClickOK", &VantorScreen_GenericDialog::onClickOK);
+  BindClick(cancelButton.Get(), this, "onClickCancel", &VantorScreen_GenericDialog::onClickCancel);
+  BindClick(noButton.Get(), this, "onClickNo", &VantorScreen_GenericDialog::onClickNo);
 }
 
 void VantorScreen_GenericDialog::onClickOK(SceneObject*) {

@@ -1,5 +1,7 @@
 #include "ui/VantorScreen_Login.h"
 
+#include "ui/ButtonBinding.h"
+
 #include "core/GameState.h"
 #include "engine/io/Log.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -25,12 +27,6 @@ engine::UITextField* Field(const char* name) {
   return o ? o->GetComponent<engine::UITextField>() : nullptr;
 }
 
-void Bind(const engine::Ref<SceneObject>& button, const void* owner, const char* key, std::function<void()> fn) {
-  SceneObject* b = button.Get();
-  auto* ui = b ? b->GetComponent<engine::UIButton>() : nullptr;
-  if (!ui) return;
-  engine::UIDelegates::Set(ui->onClick, engine::UIDelegate(owner, key, [fn](SceneObject*) { fn(); }));
-}
 }  // namespace
 
 void VantorScreen_Login::Reflect(engine::FieldVisitor& v) {
@@ -55,9 +51,10 @@ void VantorScreen_Login::DoLoginDialog(const std::string& defaultUsername, const
   signInCallback = std::move(onSignIn);
   cancelSignInCallback = std::move(onCancel);
   SetMessage("Please Login:");
-  Bind(login_btn, this, "SignIn", [this] { SignIn(); });
-  Bind(offline_btn, this, "Cancel", [this] { Cancel(); });
-  Bind(register_btn, this, "Register", [this] { VelkoraHUD::DoOpenURL(registerPageUrl); });
+  BindClick(login_btn.Get(), this, "SignIn", [this](engine::SceneObject*) { SignIn(); });
+  BindClick(offline_btn.Get(), this, "Cancel", [this](engine::SceneObject*) { Cancel(); });
+  BindClick(register_btn.Get(), this, "Register",
+            [this](engine::SceneObject*) { VelkoraHUD::DoOpenURL(registerPageUrl); });
   engine::UITextField* name = Field("Login_Username");
   engine::UITextField* password = Field("Login_Password");
   if (name && password) {

@@ -1,5 +1,7 @@
 #include "ui/VantorScreen_RatingDialog.h"
 
+#include "ui/ButtonBinding.h"
+
 #include <charconv>
 
 #include "engine/scene/ComponentRegistry.h"
@@ -16,15 +18,6 @@ const bool sMessages = [] {
   return true;
 }();
 
-void Bind(const engine::Ref<SceneObject>& button, VantorScreen_RatingDialog* dialog, const char* key,
-          void (VantorScreen_RatingDialog::*handler)(SceneObject*)) {
-  SceneObject* b = button.Get();
-  auto* ui = b ? b->GetComponent<engine::UIButton>() : nullptr;
-  if (!ui) return;
-  engine::UIDelegates::Set(ui->onClick, engine::UIDelegate(dialog, key, [dialog, handler](SceneObject* s) {
-                             (dialog->*handler)(s);
-                           }));
-}
 }  // namespace
 
 void VantorScreen_RatingDialog::Reflect(engine::FieldVisitor& v) {
@@ -72,8 +65,8 @@ void VantorScreen_RatingDialog::OnSliderChange() {
 
 void VantorScreen_RatingDialog::OnScreenEnabled() {
   VantorScreen_Base::OnScreenEnabled();
-  Bind(okButton, this, "onClickOK", &VantorScreen_RatingDialog::onClickOK);
-  Bind(cancelButton, this, "onClickCancel", &VantorScreen_RatingDialog::onClickCancel);
+  BindClick(okButton.Get(), this, "onClickOK", &VantorScreen_RatingDialog::onClickOK);
+  BindClick(cancelButton.Get(), this, "onClickCancel", &VantorScreen_RatingDialog::onClickCancel);
 }
 
 void VantorScreen_RatingDialog::onClickOK(SceneObject*) {

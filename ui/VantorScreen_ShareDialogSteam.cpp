@@ -1,5 +1,7 @@
 #include "ui/VantorScreen_ShareDialogSteam.h"
 
+#include "ui/ButtonBinding.h"
+
 #include <algorithm>
 
 #include "engine/scene/ComponentRegistry.h"
@@ -17,12 +19,6 @@ const bool sMessages = [] {
   return true;
 }();
 
-void Bind(const engine::Ref<SceneObject>& button, const void* owner, const char* key, std::function<void()> fn) {
-  SceneObject* b = button.Get();
-  auto* ui = b ? b->GetComponent<engine::UIButton>() : nullptr;
-  if (!ui) return;
-  engine::UIDelegates::Set(ui->onClick, engine::UIDelegate(owner, key, [fn](SceneObject*) { fn(); }));
-}
 }  // namespace
 
 void VantorScreen_ShareDialogSteam::Reflect(engine::FieldVisitor& v) {
@@ -38,15 +34,15 @@ void VantorScreen_ShareDialogSteam::Reflect(engine::FieldVisitor& v) {
 
 void VantorScreen_ShareDialogSteam::OnScreenEnabled() {
   VantorScreen_Base::OnScreenEnabled();
-  Bind(okButton, this, "onClickOK", [this] {
+  BindClick(okButton.Get(), this, "onClickOK", [this](engine::SceneObject*) {
     gameObject().SetActive(false);
     if (const GenericDialogMessage cb = onOKMessage) cb();
   });
-  Bind(cancelButton, this, "onClickCancel", [this] {
+  BindClick(cancelButton.Get(), this, "onClickCancel", [this](engine::SceneObject*) {
     gameObject().SetActive(false);
     if (const GenericDialogMessage cb = onCancelMessage) cb();
   });
-  Bind(workshopAgreementButton, this, "onClickAgreement", [] {});
+  BindClick(workshopAgreementButton.Get(), this, "onClickAgreement", [](engine::SceneObject*) {});
 }
 
 void VantorScreen_ShareDialogSteam::OnClickTag(SceneObject* row) {
