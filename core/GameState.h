@@ -35,6 +35,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "world/WorldInfo.h"
 #include "progression/CurrentServerInfo.h"
 #include "progression/PlayerCurrentStats.h"
 #include "progression/PlayerStats.h"
@@ -76,7 +77,7 @@ class GameState : public engine::Component {
   // The game's version text; logged at start, the default of the save key "gameversionstring".
   static constexpr const char* VersionString = "1.06";
   // Folder of the built-in worlds; a world whose folder contains it is built in.
-  static constexpr const char* BUILTIN_WORLD_DIR = "./Assets/Resources/Worlds/";
+  static constexpr const char* BUILTIN_WORLD_DIR = WorldInfo::BUILTIN_WORLD_DIR;
   // Looked for in a world folder by the editor's preview writer.
   static constexpr const char* STEAM_CLOUD_DIR = "STEAMCLOUD";
   // Milliseconds in a server day.
