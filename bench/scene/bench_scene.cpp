@@ -1,4 +1,5 @@
-// The headless frame loop: 10,000 objects with one updating component each, and 1,000 running routines.
+// The headless frame loop: 10,000 objects with one updating component each, and 1,000 running routines; pools
+// churning; and many objects destroyed in one frame.
 #include <benchmark/benchmark.h>
 
 #include "engine/scene/World.h"
@@ -75,5 +76,60 @@ void BM_PoolChurn(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PoolChurn)->Unit(benchmark::kMillisecond);
+
+// N objects, each with an updating component, all handed to Destroy in one frame; times the calls and the frame
+// that destroys them.
+void BM_DestroyManyInOneFrame(benchmark::State& state) {
+  World world;
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<SceneObject*> objects;
+  objects.reserve(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    objects.clear();
+    for (size_t i = 0; i < n; ++i) {
+      auto* o = SceneObject::Create("Debris");
+      o->AddComponent<Bobber>();
+      objects.push_back(o);
+    }
+    world.Step();
+    state.ResumeTiming();
+    for (SceneObject* o : objects) Destroy(o);
+    world.Step();
+  }
+}
+BENCHMARK(BM_DestroyManyInOneFrame)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyManyInOneFrame)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyManyInOneFrame)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// N components enabled this frame (still waiting to join the update list) and destroyed again with
+// DestroyImmediate in the same frame, as a pool that fills and empties before its first frame does.
+void BM_DestroyImmediateEnabledThisFrame(benchmark::State& state) {
+  World world;
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<SceneObject*> objects;
+  std::vector<Bobber*> bobbers;
+  objects.reserve(n);
+  bobbers.reserve(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    objects.clear();
+    bobbers.clear();
+    for (size_t i = 0; i < n; ++i) {
+      auto* o = SceneObject::Create("Debris");
+      objects.push_back(o);
+      bobbers.push_back(o->AddComponent<Bobber>());
+    }
+    state.ResumeTiming();
+    for (Bobber* b : bobbers) DestroyImmediate(b);
+    state.PauseTiming();
+    for (SceneObject* o : objects) DestroyImmediate(o);
+    world.Step();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DestroyImmediateEnabledThisFrame)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyImmediateEnabledThisFrame)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyImmediateEnabledThisFrame)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
