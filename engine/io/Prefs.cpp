@@ -87,8 +87,7 @@ void Load() {
   if (!text && !isFolder) {
     const int err = errno;
     s.cantRead = true;
-    Log::Error("Couldn't read the preferences file " + s.path + " (" +
-               (err ? std::strerror(err) : "read error") +
+    Log::Error("Couldn't read the preferences file " + s.path + " (" + (err ? std::strerror(err) : "read error") +
                "); it is left as it is, this session starts with empty preferences and they are not saved");
     return;
   }
