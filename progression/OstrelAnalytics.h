@@ -11,4 +11,7 @@ public:
   static engine::AnalyticsSink& Sink();
   // "Start_Game" with "Segment" "A" or "B", chosen at random with equal chance.
   static void LogFirstStartGame();
+  // "Start_New_Game", flushed at once: a fresh inventory is the surest sign of a first start, and the
+  // report must not wait for a flush that a crash could prevent.
+  static void LogStartNewGame();
 };
