@@ -111,7 +111,6 @@ engine::Routine GameState::SyncLocalHighscoresWithLeaderboard(bool force) {
 }
 
 engine::Routine GameState::UpdateLocalKeysAndScoresFromLeaderboard(std::string worldFileName, bool force) {
-  CallJournal::Note("GameState.UpdateLocalKeysAndScoresFromLeaderboard " + worldFileName);
   int64_t daily = 0, allTime = 0;
   const bool known = SaveGame::GetLocalScoresForLevel(worldFileName, daily, allTime);
   if (known && (allTime == 0 || force)) {
