@@ -54,7 +54,9 @@ void Player::EndRound(Player*) { NotBuilt("Player.EndRound"); }
 void Player::SetPaused(Player*, bool) { NotBuilt("Player.SetPaused"); }
 void Player::ResetFOV(Player*) { NotBuilt("Player.ResetFOV"); }
 void Player::NotifyEnteringPortal(Player*) { NotBuilt("Player.NotifyEnteringPortal"); }
-void Player::SetPlayerMessage(Player*, const std::string&, float, int32_t, bool) { NotBuilt("Player.SetPlayerMessage"); }
+void Player::SetPlayerMessage(Player*, const std::string&, float, int32_t, bool) {
+  NotBuilt("Player.SetPlayerMessage");
+}
 
 bool Player::SetHighscoreIfNecessary(Player*, int64_t score) {
   GameState* game = GameState::Instance();

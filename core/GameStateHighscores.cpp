@@ -85,7 +85,9 @@ bool GameState::GetSaveKeysForLevel(const std::shared_ptr<WorldInfo>& world, std
   return true;
 }
 
-bool GameState::ShouldSubmitHighscore() const { return currentMasterWorldInfo && currentMasterWorldInfo->hasLeaderboards; }
+bool GameState::ShouldSubmitHighscore() const {
+  return currentMasterWorldInfo && currentMasterWorldInfo->hasLeaderboards;
+}
 
 void GameState::ActivateLeaderboard(std::shared_ptr<WorldInfo> world) {
   auto* platform = dynamic_cast<GooglePlayPlatform*>(Platform::Get());

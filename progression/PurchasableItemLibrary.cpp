@@ -29,8 +29,8 @@ void PurchasableItemLibrary::ItemDefinition::Reflect(engine::FieldVisitor& v) {
 namespace {
 
 // The fault of one entry, or "" when it is usable. `seen` holds the (type, index) pairs already listed.
-std::string ReadItem(const nlohmann::json& entry, const std::string& where,
-                     std::set<std::pair<int32_t, int32_t>>& seen, PurchasableItemLibrary::ItemDefinition& item) {
+std::string ReadItem(const nlohmann::json& entry, const std::string& where, std::set<std::pair<int32_t, int32_t>>& seen,
+                     PurchasableItemLibrary::ItemDefinition& item) {
   if (!entry.is_object()) return "it is not an object";
   // Types are written by name in the file; the reflected field holds the number.
   nlohmann::json copy = entry;

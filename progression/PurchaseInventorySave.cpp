@@ -78,8 +78,8 @@ void PurchaseInventorySave::Load() {
     if (!bytes->empty()) {
       PurchaseInventory record;
       std::string why;
-      if (!PurchaseInventorySerializer::Deserialize(*bytes, PurchaseInventorySerializer::kPurchaseInventoryKey,
-                                                    record, &why)) {
+      if (!PurchaseInventorySerializer::Deserialize(*bytes, PurchaseInventorySerializer::kPurchaseInventoryKey, record,
+                                                    &why)) {
         Log::Warning("Deserialize Exception when reading " + path + "!! " + why);
         std::string aside;
         if (KeepAside(path, *bytes, aside)) {

@@ -365,8 +365,10 @@ TEST_F(InWorld, ScoreTextsAreReadAsTheBoardMayWriteThem) {
     const char* text;
     int64_t score;
   };
-  const Case cases[] = {{"4500", 4500}, {"  1,234,567 ", 1234567}, {"+12", 12}, {"7.000", 7},
-                        {"7.5", 0},     {"abc", 0},                {"", 0},     {"12 34", 0},
+  const Case cases[] = {{"4500", 4500}, {"  1,234,567 ", 1234567},
+                        {"+12", 12},    {"7.000", 7},
+                        {"7.5", 0},     {"abc", 0},
+                        {"", 0},        {"12 34", 0},
                         {"-40", -40},   {"99999999999999999999", 0}};
   auto client = std::make_shared<ScriptedClient>();
   mPlatformObject = engine::SceneObject::Create("Platform");

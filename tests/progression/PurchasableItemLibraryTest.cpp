@@ -60,8 +60,9 @@ TEST(StoreCatalogue, ABadEntryIsSkippedWithAnErrorNamingItAndItsFault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
-    const std::string text = std::string(R"({"items": [)") + good + c.entry +
-                             R"(, {"m_Name": "Ember", "m_Cost": 100, "m_Type": "TRAILS", "m_Index": 1, "why": "cheap"}]})";
+    const std::string text =
+        std::string(R"({"items": [)") + good + c.entry +
+        R"(, {"m_Name": "Ember", "m_Cost": 100, "m_Type": "TRAILS", "m_Index": 1, "why": "cheap"}]})";
     LogCapture cap;
     std::shared_ptr<PurchasableItemLibrary> items = PurchasableItemLibrary::LoadFromText(text, "Store/Test");
     EXPECT_TRUE(cap.Contains(LogLevel::Error, "Store catalogue Store/Test entry 2"));
@@ -83,7 +84,8 @@ TEST(StoreCatalogue, AFileThatIsNoCatalogueGivesAnEmptyStore) {
       {"{\"items\": [", "is not JSON"},
       {"[1, 2]", "holds no \"items\" list"},
       {"{\"items\": {}}", "holds no \"items\" list"},
-      {R"({"items": [{"m_Name": "Kestrel", "m_Cost": 150, "m_Type": "SHIP", "m_Index": 1}]})", "has no SHIP with m_Index 0"},
+      {R"({"items": [{"m_Name": "Kestrel", "m_Cost": 150, "m_Type": "SHIP", "m_Index": 1}]})",
+       "has no SHIP with m_Index 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,7 +1,6 @@
 // [Progression][Inventory] The inventory file: what a first start writes, what survives a restart and a
 // kill in the middle of a write, and what a damaged file leaves.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,7 +58,8 @@ protected:
   size_t AnalyticsLines(const std::string& event) const {
     const std::string text = GetFile(mTmp / "Analytics.jsonl");
     size_t count = 0;
-    for (size_t at = text.find("\"" + event + "\""); at != std::string::npos; at = text.find("\"" + event + "\"", at + 1))
+    for (size_t at = text.find("\"" + event + "\""); at != std::string::npos;
+         at = text.find("\"" + event + "\"", at + 1))
       ++count;
     return count;
   }
