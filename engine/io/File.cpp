@@ -140,8 +140,12 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
                  ErrnoText(errno) + ")");
       return false;
     }
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    // A file system without locks gets the write unguarded: sweeps there never find a temporary unlocked.
     struct stat st {};
-    if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+    if (locked == 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0) {
       ::close(fd);
       fd = -1;
     }
