@@ -139,7 +139,8 @@ int PlayerStatsTables::LoadFromText(const std::string& text, const std::string& 
   read("mAllObjectives", mAllObjectives, mObjectivesFile);
   read("mItemDefs", mItemDefs, mItemsFile);
   read("mAbilityDefs", mAbilityDefs, mAbilitiesFile);
-  reader.ReportUnknownKeys();
+  // "notes" is the designers' own: why the table is as it is.
+  reader.ReportUnknownKeys({"notes"});
   return reader.errorCount() + reader.unknownNames();
 }
 

@@ -8,7 +8,7 @@
 //   {"mAbilityDefs": [{"SpriteName": "ability_magnet", "Item": "Ability_Magnet", "ReplaceItem": "Undefined"}]}
 //
 // Items and statistic kinds are written by name. A bad entry is logged with its file and index and made
-// harmless; it never stops the game. Objectives and abilities are known by their index (save keys hold
+// harmless; it never stops the game. A top-level "notes" list is the designers' own and is not read. Objectives and abilities are known by their index (save keys hold
 // it), so a bad one is kept in place, never dropped.
 #pragma once
 
