@@ -58,7 +58,7 @@ class Player : public engine::Component {
   ENGINE_COMPONENT(Player)
   // The main camera's field of view at start-up, which the craft's camera goes back to.
   static inline float mCameraDefaultFOV = 60;
-  // 1, or 2 to 6 by the starting-multiplier items; the items' table is not built, so 1.
+  // 1, or 2 to 6 by the starting-multiplier items (PlayerStats::IsItemUnlocked); until the craft exists, 1.
   static int32_t GetStartMultiplier(Player* player);
   static void ResetHud(Player* player);
   static void EndRound(Player* player);
