@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <set>
 
 #include "PlayerStatsFixture.h"
@@ -94,6 +95,61 @@ TEST_F(PlayerStatsTest, Tables_TheShippedObjectivesCarryAPlayerToLevel24) {
   EXPECT_TRUE(logic->IsItemUnlocked(*stats, ItemID::StartingMultiplier5));
   EXPECT_EQ(logic->UnlockedAbilities(*stats), 3);
   for (int32_t s = 0; s < 3; ++s) EXPECT_EQ(logic->FindValidObjectiveIndex(*stats, s), -1) << "none at the top";
+}
+
+// Players who finish different mixes of their objectives, run after run: no objective comes up before
+// what it takes in play is unlocked (the choice itself checks only pickups), the first levels come within
+// a few runs and the last one takes many.
+TEST_F(PlayerStatsTest, Tables_PlayersMeetObjectivesOnlyOnceTheyCanMeetThem) {
+  RestartGame(ShippedTables());
+  const std::map<PlayerStatType, ItemID> needs = {
+      {PlayerStatType::MultiplierReached, ItemID::Feature_Multiplier},
+      {PlayerStatType::CoinsCollected_InAir, ItemID::Pickup_Jump},
+      {PlayerStatType::DistanceTraveled_InAir, ItemID::Pickup_Jump},
+      {PlayerStatType::SpeedBoostsCollected_InAir, ItemID::Pickup_Jump},
+      {PlayerStatType::SpeedBoostsCollected_Region, ItemID::Pickup_SpeedBoost},
+      {PlayerStatType::DoubleJumps, ItemID::Ability_JumpMaster},
+  };
+  struct Player {
+    const char* what;
+    double chance[3];  // of finishing the objective of each slot in one run
+  };
+  const Player players[] = {{"finishes everything", {1, 1, 1}},
+                            {"finishes the easy ones", {0.9, 0.2, 0.1}},
+                            {"finishes some of each", {0.4, 0.4, 0.4}},
+                            {"goes for the hard ones", {0.2, 0.3, 0.8}}};
+  auto canMeet = [&](int32_t index) {
+    const auto need = index < 0 ? needs.end() : needs.find(logic->GetObjective(index)->mType);
+    if (need == needs.end() || logic->IsItemUnlocked(*stats, need->second)) return true;
+    ADD_FAILURE() << "objective " << index << " at level " << stats->Level << " needs " << ItemIDName(need->second);
+    return false;
+  };
+  for (int32_t index : stats->mCurrentObjectives) canMeet(index);
+  PlayerCurrentStats fresh = *stats;
+  for (const Player& p : players) {
+    SCOPED_TRACE(p.what);
+    std::mt19937 random(7);
+    *stats = fresh;
+    int runs = 0, runsToLevel5 = 0;
+    LogCapture quiet;
+    while (stats->Level < 24 && runs < 1000) {
+      ++runs;
+      logic->ResetRound(stats.get());
+      for (int32_t s = 0; s < 3; ++s)
+        if (std::uniform_real_distribution<double>(0, 1)(random) < p.chance[s]) logic->ForceObjectiveFinish(stats.get(), s);
+      Payout();
+      for (int32_t s = 0; s < 3; ++s) {
+        if (!logic->ObjectiveIsComplete(*stats, stats->mCurrentObjectives[static_cast<size_t>(s)])) continue;
+        canMeet(logic->AssignObjectiveForSlot(s, *stats));
+      }
+      if (stats->Level >= 5 && runsToLevel5 == 0) runsToLevel5 = runs;
+      if (std::all_of(stats->mCurrentObjectives.begin(), stats->mCurrentObjectives.end(), [](int32_t i) { return i < 0; }))
+        break;
+    }
+    EXPECT_EQ(stats->Level, 24) << "after " << runs << " runs";
+    EXPECT_LE(runsToLevel5, 12);
+    EXPECT_GE(runs, 20) << "the last levels are a goal";
+  }
 }
 
 TEST_F(PlayerStatsTest, Tables_ABadEntryNamesItsFileAndEntryAndIsMadeHarmless) {
