@@ -52,6 +52,23 @@ protected:
     s.At(0).MouseMove(at).At(1).MouseButton(0, true).At(2).MouseButton(0, false);
     Play(std::move(s));
   }
+  // A hidden window on a display with OpenGL 3.3 core, else null (headless).
+  static std::unique_ptr<engine::RenderSystem> HiddenWindow() {
+    if (!std::getenv("DISPLAY")) return nullptr;
+    engine::WindowSettings ws;
+    ws.hidden = true;
+    LogCapture quiet;
+    return engine::RenderSystem::CreateWindowed(ws);
+  }
+  // The screen as drawn, to a PNG in the test's working folder; nothing headless.
+  void Shoot(const char* file) {
+    if (mRender->headless()) return;
+    std::shared_ptr<engine::Texture2D> shot = mRender->CaptureFrame();
+    ASSERT_TRUE(shot);
+    std::vector<uint8_t> png = shot->EncodeToPNG();
+    ASSERT_FALSE(png.empty());
+    EXPECT_TRUE(engine::WriteFileAtomic(file, std::string(png.begin(), png.end())));
+  }
   SceneObject* Row(int i) { return &launch->modeListContainerGrid->transform().GetChild(i)->gameObject(); }
   SceneObject* Accept() { return &launch->acceptTerms->gameObject(); }
   VantorScreen_GenericDialog* Dialog() { return screens->dialogScreen.Get(); }
@@ -83,7 +100,8 @@ protected:
 
 TEST_F(FirstStart, KeyboardOnly) {
   LogCapture quiet;
-  Start();
+  // On a display (Xvfb in CI) the screen is drawn too, and pictures of the menu and the dialog are kept.
+  Start(HiddenWindow());
   RunToLaunchScreen();
   ASSERT_TRUE(launch->privacyScreen->activeInHierarchy());
   ExpectSelectionShownAndOnTop("after the splash", false);
@@ -101,6 +119,7 @@ TEST_F(FirstStart, KeyboardOnly) {
   Key(KeyCode::DownArrow);
   EXPECT_EQ(VantorManager::SelectedObject(), Row(1));
   ExpectSelectionShownAndOnTop("down the menu", true);
+  Shoot("first-start-keyboard-menu.png");
 
   // Holding C for three seconds resets the bindings and says so in a dialog.
   engine::InputScript hold;
@@ -109,6 +128,7 @@ TEST_F(FirstStart, KeyboardOnly) {
   ASSERT_TRUE(screens->DialogIsActive());
   EXPECT_EQ(VantorManager::SelectedObject(), Dialog()->okButton.Get());
   ExpectSelectionShownAndOnTop("dialog open", true);
+  Shoot("first-start-keyboard-dialog.png");
 
   Key(KeyCode::Escape);
   EXPECT_FALSE(engine::Application::quitRequested()) << "Escape answers the dialog, it does not quit";
@@ -231,6 +251,17 @@ TEST_F(FirstStart, BackKeys_AnswerADialogThroughItsCancelOrItsOnlyButton) {
       for (int i = 0; i < 20; ++i) mWorld->Step();
     }
   }
+
+  // The rating dialog answers them through its Cancel.
+  int rated = 0, cancelled = 0;
+  screens->RatingDialog("Rate this world", 3, 1, 5, 5, [&](float) { ++rated; }, [&] { ++cancelled; });
+  mWorld->Step();
+  Key(KeyCode::Escape);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(rated, 0);
+  EXPECT_FALSE(screens->DialogIsActive());
+  EXPECT_FALSE(engine::Application::quitRequested());
+  engine::Application::ClearQuitRequest();
 }
 
 }  // namespace
