@@ -23,19 +23,6 @@ constexpr int kPadA = 0, kPadB = 1, kPadDown = 12;
 
 class FirstStart : public app_test::GameStart {
 protected:
-  // Runs the script to its end, then long enough for the UI input to come back (leaving a screen turns it
-  // off for 0.25 s).
-  void Play(engine::InputScript s) {
-    mInput->SetScript(std::move(s));
-    int n = 0;
-    while (!mInput->scriptFinished() && n++ < 1000) mWorld->Step();
-    for (int i = 0; i < 20; ++i) mWorld->Step();
-  }
-  void Key(KeyCode k) {
-    engine::InputScript s;
-    s.At(0).Press(k).At(1).Release(k);
-    Play(std::move(s));
-  }
   void Pad(int button) {
     engine::InputScript s;
     s.At(0).ControllerButton(kPad, button, true).At(1).ControllerButton(kPad, button, false);
@@ -51,23 +38,6 @@ protected:
     engine::InputScript s;
     s.At(0).MouseMove(at).At(1).MouseButton(0, true).At(2).MouseButton(0, false);
     Play(std::move(s));
-  }
-  // A hidden window on a display with OpenGL 3.3 core, else null (headless).
-  static std::unique_ptr<engine::RenderSystem> HiddenWindow() {
-    if (!std::getenv("DISPLAY")) return nullptr;
-    engine::WindowSettings ws;
-    ws.hidden = true;
-    LogCapture quiet;
-    return engine::RenderSystem::CreateWindowed(ws);
-  }
-  // The screen as drawn, to a PNG in the test's working folder; nothing headless.
-  void Shoot(const char* file) {
-    if (mRender->headless()) return;
-    std::shared_ptr<engine::Texture2D> shot = mRender->CaptureFrame();
-    ASSERT_TRUE(shot);
-    std::vector<uint8_t> png = shot->EncodeToPNG();
-    ASSERT_FALSE(png.empty());
-    EXPECT_TRUE(engine::WriteFileAtomic(file, std::string(png.begin(), png.end())));
   }
   SceneObject* Row(int i) { return &launch->modeListContainerGrid->transform().GetChild(i)->gameObject(); }
   SceneObject* Accept() { return &launch->acceptTerms->gameObject(); }
@@ -100,8 +70,7 @@ protected:
 
 TEST_F(FirstStart, KeyboardOnly) {
   LogCapture quiet;
-  // On a display (Xvfb in CI) the screen is drawn too, and pictures of the menu and the dialog are kept.
-  Start(HiddenWindow());
+  Start();
   RunToLaunchScreen();
   ASSERT_TRUE(launch->privacyScreen->activeInHierarchy());
   ExpectSelectionShownAndOnTop("after the splash", false);
@@ -119,7 +88,6 @@ TEST_F(FirstStart, KeyboardOnly) {
   Key(KeyCode::DownArrow);
   EXPECT_EQ(VantorManager::SelectedObject(), Row(1));
   ExpectSelectionShownAndOnTop("down the menu", true);
-  Shoot("first-start-keyboard-menu.png");
 
   // Holding C for three seconds resets the bindings and says so in a dialog.
   engine::InputScript hold;
@@ -128,7 +96,6 @@ TEST_F(FirstStart, KeyboardOnly) {
   ASSERT_TRUE(screens->DialogIsActive());
   EXPECT_EQ(VantorManager::SelectedObject(), Dialog()->okButton.Get());
   ExpectSelectionShownAndOnTop("dialog open", true);
-  Shoot("first-start-keyboard-dialog.png");
 
   Key(KeyCode::Escape);
   EXPECT_FALSE(engine::Application::quitRequested()) << "Escape answers the dialog, it does not quit";

@@ -92,6 +92,19 @@ protected:
     ASSERT_TRUE(GameState::loadSequenceDone);
     for (int i = 0; i < 60; ++i) mWorld->Step();
   }
+  // Runs the script to its end, then long enough for the UI input to come back (leaving a screen turns it
+  // off for 0.25 s).
+  void Play(engine::InputScript s) {
+    mInput->SetScript(std::move(s));
+    int n = 0;
+    while (!mInput->scriptFinished() && n++ < 1000) mWorld->Step();
+    for (int i = 0; i < 20; ++i) mWorld->Step();
+  }
+  void Key(engine::KeyCode k) {
+    engine::InputScript s;
+    s.At(0).Press(k).At(1).Release(k);
+    Play(std::move(s));
+  }
   void Quit() {
     mWorld->SendApplicationQuit();
     mRender.reset();

@@ -1,8 +1,9 @@
 // [App][Start] The game as the program starts it: the game's own scenes (the controller's, the menus, the
 // launch screen), the load sequence to its end, and the launch screen with its splash, terms panel, main
 // menu and status line. Headless always; on a display (Xvfb in CI) the launch screen is also drawn and saved
-// as launch-screen.png (the terms panel of a first start) and launch-menu.png (the menu once they are
-// accepted) in the test's working folder.
+// in the test's working folder as launch-screen.png (the terms panel of a first start), launch-menu.png (the
+// menu once they are accepted by keyboard), first-start-keyboard-menu.png (a row down) and
+// first-start-keyboard-dialog.png (a dialog over it).
 #include <gtest/gtest.h>
 
 #include "GameStartFixture.h"
@@ -153,9 +154,17 @@ TEST_F(GameStart, DrawnUnderADisplay) {
     EXPECT_NE(top.r + top.g + top.b, bottom.r + bottom.g + bottom.b) << file;
   };
   save("launch-screen.png");
-  launch->acceptTerms->OnClick();
-  for (int i = 0; i < 10; ++i) mWorld->Step();
+  // By keyboard, as a player would: onto Accept, Accept, one row down.
+  Key(engine::KeyCode::DownArrow);
+  Key(engine::KeyCode::Return);
+  ASSERT_FALSE(launch->privacyScreen->activeSelf());
   save("launch-menu.png");
+  Key(engine::KeyCode::DownArrow);
+  save("first-start-keyboard-menu.png");
+  screens->Dialog("Notice.", "Input bindings have been reset. Bindings can be configured in Options screen.",
+                  DialogType::OK);
+  for (int i = 0; i < 10; ++i) mWorld->Step();
+  save("first-start-keyboard-dialog.png");
 }
 
 }  // namespace
