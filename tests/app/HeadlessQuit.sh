@@ -40,11 +40,12 @@ for sig in TERM INT; do
   echo "SIG$sig: quit in order after $frames frames (at most $limit)"
 done
 
-# A counted headless run is not paced: 1200 frames (20 s at 60 a second) end well within 10 s.
+# A counted headless run is not paced: paced, 1200 frames take at least 20 s at 60 a second, so anything under
+# 19 s shows the pacer stood aside, however loaded the machine is.
 rm -rf "$home"
 mkdir -p "$home"
 start=$(date +%s)
 SUNWARD_DATA_HOME="$home" "$bin" --headless --frames 1200 >"$home/out.txt" 2>&1 || fail "--frames 1200 failed"
 elapsed=$(( $(date +%s) - start ))
-[ "$elapsed" -lt 10 ] || fail "--frames 1200 took $elapsed s: a counted run must not be paced"
+[ "$elapsed" -lt 19 ] || fail "--frames 1200 took $elapsed s: a counted run must not be paced"
 echo "--frames 1200: $elapsed s"
