@@ -8,6 +8,16 @@
 //   auto mat = lib->FindMaterial("Concrete");
 //
 // Every lookup is linear and exact (case-sensitive); the first matching entry wins.
+//
+// The shipped ids, which the built-in worlds use:
+//   base objects  "empty" (nothing), "Cube", "Sphere", "Cylinder", "Capsule" (unit primitives with colliders),
+//                 "Plane" (10 by 10, a thin box collider), "Quad" (no collider), "UnitSphere" (the shockwave's
+//                 sphere, no collider), "Text3D" (a text sign: Spawnable3DText with "Header" and "Subtext")
+//   materials     "Concrete", "Facade", "Glass", "Steel", "Gold", "Glow", "Ground", "Water", "Sky"
+//                 (data/Materials/Library; textures from tools/make_library_textures.py)
+//   water         Concrete, Facade, Glass, Steel and Gold each have a "_WaterClipped" stand-in, drawn see-through
+//                 because the mirror image lies under the water
+//   sounds, music none yet
 #pragma once
 
 #include <memory>

@@ -429,3 +429,22 @@ TEST_F(ObjectTemplates, MissingPrimitivesAndChildrenAreLoggedAndTheRestLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectTemplates, ATemplateWithoutItsComponentIsSkippedAndTheRestFinalised) {
+  LogCapture log;
+  auto data = Load(WorldXml({{.id = "Box"}, {.id = "Other"}}, {}), true);
+  ASSERT_TRUE(data);
+  WorldDefinition& w = *data->worldDef;
+  // A hand-made template (as an editor tool might leave one) without the spawnable component.
+  w.ObjectDefinitions[0].templateObject = SceneObject::Create("Bare");
+  WorldSaveLoad::FinalizeSpawnPrefabs(w);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Couldn't find SpawnObjectScriptbase for Box"));
+  auto* other = w.ObjectDefinitions[1].templateObject->GetComponent<SpawnObjectScriptBase>();
+  EXPECT_EQ(other->classIdx, 1);
+  EXPECT_FALSE(w.ObjectDefinitions[1].templateObject->activeSelf());
+  EXPECT_TRUE(w.fullyLoaded());
+}
+
+}  // namespace
