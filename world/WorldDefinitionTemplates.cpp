@@ -61,7 +61,7 @@ SpawnObjectScriptBase& SpawnableOf(SceneObject& o) {
 // Trails, particles and anything that says so move or animate: such a template is never merged.
 bool HasMovingParts(const SceneObject& o) {
   for (engine::Renderer* r : InChildren<engine::Renderer>(o))
-    if (r->enabled() && (r->kind() == engine::RendererKind::Trail || r->kind() == engine::RendererKind::Particles))
+    if (r->kind() == engine::RendererKind::Trail || r->kind() == engine::RendererKind::Particles)
       return true;
   return false;
 }

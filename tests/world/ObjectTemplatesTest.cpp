@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Renderer.h"
 #include "tests/engine/io/TempFolder.h"
@@ -445,6 +446,29 @@ TEST_F(ObjectTemplates, ATemplateWithoutItsComponentIsSkippedAndTheRestFinalised
   EXPECT_EQ(other->classIdx, 1);
   EXPECT_FALSE(w.ObjectDefinitions[1].templateObject->activeSelf());
   EXPECT_TRUE(w.fullyLoaded());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectTemplates, ATrailMakesADefinitionDynamic) {
+  // A base object of this test's own, with a trail on a part.
+  SceneObject* comet = SceneObject::Create("Comet");
+  comet->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::Primitives::Get(engine::PrimitiveType::Cube));
+  comet->AddComponent<engine::MeshRenderer>();
+  SceneObject* tail = SceneObject::Create("Tail", &comet->transform());
+  tail->AddComponent<engine::TrailRenderer>();
+  world->MarkTemplate(comet);
+  library->mSpawnables.push_back({"Comet", comet});
+  LogCapture quiet;
+  auto data = Load(WorldXml({{.id = "Comet", .primitive = "Comet"}}, {{{0, 0}}}));
+  ASSERT_TRUE(data);
+  const SpawnObjectInfo& def = data->worldDef->ObjectDefinitions[0];
+  EXPECT_TRUE(def.isDynamic);
+  EXPECT_FALSE(def.combineChildren);
+  EXPECT_EQ(data->worldDef->ObjectDefinitions.size(), 1u) << "no pattern template for a dynamic object";
+  EXPECT_NE(def.templateObject->transform().Find("Tail"), nullptr);
 }
 
 }  // namespace
