@@ -16,6 +16,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Transform.h"
 #include "progression/Platform.h"
+#include "progression/PurchaseInventorySave.h"
 #include "progression/SaveGame.h"
 #include "ui/DialogType.h"
 #include "ui/UIInput.h"
@@ -71,6 +72,7 @@ void GameState::ResetProcessState() {
   loadSequenceDone = false;
   isVRModeOn = false;
   seam::ResetProcessState();
+  PurchaseInventorySave::ResetProcessState();
 }
 
 void GameState::Reflect(engine::FieldVisitor& v) {
@@ -528,10 +530,10 @@ void GameState::ToggleIOSTouchControls() {
 // ---------------------------------------------------------------------------------------------------------
 // Tri balance
 
-int32_t GameState::GetTriCount() const { return seam::PurchaseInventorySave::GetInt("TriCount", 0); }
+int32_t GameState::GetTriCount() const { return PurchaseInventorySave::GetInt("TriCount", 0); }
 
-void GameState::AddTris(int32_t value) { seam::PurchaseInventorySave::SetInt("TriCount", GetTriCount() + value, true); }
+void GameState::AddTris(int32_t value) { PurchaseInventorySave::SetInt("TriCount", GetTriCount() + value, true); }
 
 void GameState::SpendTris(int32_t value) {
-  seam::PurchaseInventorySave::SetInt("TriCount", GetTriCount() - value, true);
+  PurchaseInventorySave::SetInt("TriCount", GetTriCount() - value, true);
 }

@@ -18,6 +18,8 @@
 #include "engine/scene/Transform.h"
 #include "progression/GooglePlayPlatform.h"
 #include "progression/Platform.h"
+#include "progression/PurchasableItemLibrary.h"
+#include "progression/PurchaseInventorySave.h"
 #include "progression/SaveGame.h"
 #include "progression/SaveKeys.h"
 #include "ui/VantorManager.h"
@@ -91,7 +93,8 @@ engine::Routine GameState::DoLoadSequence() {
   // Stage 3.
   SetVRViewBlockEnabled(false);
   SaveGame::Init();
-  seam::PurchaseInventorySave::Init();
+  PurchaseInventorySave::Init();
+  if (!mItemLibrary) mItemLibrary = PurchasableItemLibrary::Load();
   InitDirectories();
   Log::Info("Init Platform");
   InitPlatform();
@@ -353,13 +356,6 @@ void GameState::SerializeOptions(bool save) {
 }
 
 void GameState::SettingsSaved() { (void)SaveGame::GetInt(SaveKeys::SendStats, 0); }
-
-engine::Routine GameState::SyncLocalHighscoresWithLeaderboard(bool force) {
-  for (const char* mode : {"Basic", "Apocalypse", "Labyrinth"}) {
-    engine::Routine update = seam::LocalHighscores::UpdateLocalKeysAndScoresFromLeaderboard(mode, force);
-    co_await std::move(update);
-  }
-}
 
 engine::Routine GameState::CheckForGameUpdate() {
   co_await engine::WaitForNextFrame{};
