@@ -61,8 +61,7 @@ SpawnObjectScriptBase& SpawnableOf(SceneObject& o) {
 // Trails, particles and anything that says so move or animate: such a template is never merged.
 bool HasMovingParts(const SceneObject& o) {
   for (engine::Renderer* r : InChildren<engine::Renderer>(o))
-    if (r->kind() == engine::RendererKind::Trail || r->kind() == engine::RendererKind::Particles)
-      return true;
+    if (r->kind() == engine::RendererKind::Trail || r->kind() == engine::RendererKind::Particles) return true;
   return false;
 }
 
@@ -123,7 +122,8 @@ SceneObject* WorldDefinition::ConstructSpawnObjectPrefab(SpawnObjectInfo& def, i
     if (!base) {
       Log::Error("Couldn't find primitive with id " + *def.primitiveID + " when spawning object:" + def.id);
     } else {
-      const engine::Quaternion rotation = base->transform().rotation() * engine::Quaternion::Euler(def.rotation.ToVector());
+      const engine::Quaternion rotation =
+          base->transform().rotation() * engine::Quaternion::Euler(def.rotation.ToVector());
       tmpl = world.Instantiate(*base, def.offset.ToVector(), rotation);
       tmpl->SetName(def.id + "_SpawnTemplate");
       tmpl->SetTag(seam::WorldSpawnManager::TAG_BUILDINGS);
@@ -323,8 +323,9 @@ void WorldDefinition::BakeObjectScale(SceneObject& obj) {
     if (auto* capsule = obj.GetComponent<engine::CapsuleCollider>()) {
       const int axis = capsule->direction();
       const float along = axis == 0 ? absScale.x : (axis == 1 ? absScale.y : absScale.z);
-      const float across = axis == 0 ? std::max(absScale.y, absScale.z)
-                                     : (axis == 1 ? std::max(absScale.x, absScale.z) : std::max(absScale.x, absScale.y));
+      const float across = axis == 0
+                               ? std::max(absScale.y, absScale.z)
+                               : (axis == 1 ? std::max(absScale.x, absScale.z) : std::max(absScale.x, absScale.y));
       capsule->SetCenter(toBaked.MultiplyPoint3x4(capsule->center()));
       capsule->SetHeight(capsule->height() * along);
       capsule->SetRadius(capsule->radius() * across);
@@ -433,7 +434,8 @@ void WorldDefinition::CombineMeshes_PerMatList(SceneObject& masterObject, PerMat
     }
 
     for (auto it = renderers.rbegin(); it != renderers.rend(); ++it)
-      if (*it && &(*it)->gameObject() != &masterObject) (*it)->gameObject().SetTag(seam::WorldSpawnManager::TAG_DELETE_ME);
+      if (*it && &(*it)->gameObject() != &masterObject)
+        (*it)->gameObject().SetTag(seam::WorldSpawnManager::TAG_DELETE_ME);
     target->SetLayer(GameState::LAYER_BUILDINGS);
     target->SetTag(seam::WorldSpawnManager::TAG_BUILDINGS);
 

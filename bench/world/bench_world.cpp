@@ -13,9 +13,9 @@
 #include "engine/io/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "world/GE_Spawn.h"
 #include "world/GameEventAssetLibrary.h"
 #include "world/SpawnObjectScriptBase.h"
-#include "world/GE_Spawn.h"
 #include "world/SpawnPatternUtils.h"
 #include "world/WorldSaveLoad.h"
 
@@ -154,14 +154,15 @@ void BM_CopyPatternTemplate(benchmark::State& state) {
     made.clear();
     draws = 0;
     if (merged) {
-      engine::SceneObject* copy = engine::Instantiate(*patternTemplate, {7.5f, 0, 7.5f}, engine::Quaternion::identity());
+      engine::SceneObject* copy =
+          engine::Instantiate(*patternTemplate, {7.5f, 0, 7.5f}, engine::Quaternion::identity());
       copy->GetComponent<SpawnObjectScriptBase>()->SetSpawnableActive(true);
       made.push_back(copy);
     } else {
       for (const WorldObj& o : authored) {
         const engine::SceneObject* t = w.ObjectDefinitions[static_cast<size_t>(o.classIdx)].templateObject.Get();
-        engine::SceneObject* copy = engine::Instantiate(*t, SpawnPatternUtils::GetWorldPosition(o.gridIdx, {}),
-                                                        engine::Quaternion::identity());
+        engine::SceneObject* copy =
+            engine::Instantiate(*t, SpawnPatternUtils::GetWorldPosition(o.gridIdx, {}), engine::Quaternion::identity());
         copy->GetComponent<SpawnObjectScriptBase>()->SetSpawnableActive(true);
         made.push_back(copy);
       }

@@ -65,7 +65,8 @@ TEST_F(ObjectTemplates, ComplexityAndDynamicFollowTheDefinition) {
   ASSERT_TRUE(data);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.def.id);
-    const SpawnObjectInfo& info = data->worldDef->ObjectDefinitions[static_cast<size_t>(data->worldDef->GetSpawnObjectIndex(c.def.id))];
+    const SpawnObjectInfo& info =
+        data->worldDef->ObjectDefinitions[static_cast<size_t>(data->worldDef->GetSpawnObjectIndex(c.def.id))];
     EXPECT_FLOAT_EQ(info.complexity, c.complexity);
     EXPECT_EQ(info.isDynamic, c.dynamic);
     EXPECT_EQ(info.combineChildren, !c.dynamic) << "only static definitions merge";
@@ -183,7 +184,8 @@ TEST_F(ObjectTemplates, StaticPartsMergePerMaterialWithMeshColliders) {
   EXPECT_TRUE(w.ObjectDefinitions[0].combineChildren);
   EXPECT_FLOAT_EQ(w.ObjectDefinitions[0].complexity, 0.1f * (1 + 0.1f + 0.1f + 0.05f));
   // The merged glass sits where the authored part stood (one unit up, 2 by 4 by 2 parent scale baked).
-  auto* glass = tower->transform().Find("SubObject_Tower_SpawnTemplate_Glass")->gameObject().GetComponent<engine::MeshFilter>();
+  auto* glass =
+      tower->transform().Find("SubObject_Tower_SpawnTemplate_Glass")->gameObject().GetComponent<engine::MeshFilter>();
   EXPECT_NEAR(glass->sharedMesh()->bounds().center.y, 4, 1e-4f);
   EXPECT_TRUE(w.bMergedForPlay);
 }
@@ -246,7 +248,8 @@ TEST_F(ObjectTemplates, MergedIndicesAreThirtyTwoBit) {
   for (int cell = 0; cell < 200; ++cell) many.emplace_back(cell, 0);
   auto data = Load(WorldXml({{.id = "Ball", .primitive = "Sphere"}}, {many}));
   ASSERT_TRUE(data);
-  const engine::Mesh& mesh = *data->worldDef->ObjectDefinitions[1].templateObject->GetComponent<engine::MeshFilter>()->sharedMesh();
+  const engine::Mesh& mesh =
+      *data->worldDef->ObjectDefinitions[1].templateObject->GetComponent<engine::MeshFilter>()->sharedMesh();
   ASSERT_GT(mesh.vertexCount(), 65536);
   const std::vector<uint32_t> tris = mesh.triangles();
   EXPECT_GT(*std::max_element(tris.begin(), tris.end()), 65535u);
@@ -353,9 +356,8 @@ TEST_F(ObjectTemplates, ACopysPartsAreItsOwn) {
 
 TEST_F(ObjectTemplates, ResetSpawnObjectRestoresPartsAndLeavesAnUnbuildableOneEmpty) {
   LogCapture log;
-  auto data = Load(WorldXml({{.id = "Crane", .event = "Swing", .children = {{.id = "Hook", .position = {0, 5, 0}}}},
-                             {.id = "Hook"}},
-                            {}));
+  auto data = Load(WorldXml(
+      {{.id = "Crane", .event = "Swing", .children = {{.id = "Hook", .position = {0, 5, 0}}}}, {.id = "Hook"}}, {}));
   ASSERT_TRUE(data);
   WorldDefinition& w = *data->worldDef;
   // A dynamic definition keeps even a static part as a copy of its own.
@@ -394,8 +396,8 @@ TEST_F(ObjectTemplates, AWorldMergedForPlayIsNotSaved) {
 
 TEST_F(ObjectTemplates, CleanupDestroysEveryTemplate) {
   LogCapture quiet;
-  auto data = Load(WorldXml({{.id = "Crane", .event = "Swing", .children = {{.id = "Hook"}}}, {.id = "Hook"}},
-                            {{{0, 1}}}));
+  auto data =
+      Load(WorldXml({{.id = "Crane", .event = "Swing", .children = {{.id = "Hook"}}}, {.id = "Hook"}}, {{{0, 1}}}));
   ASSERT_TRUE(data);
   WorldDefinition& w = *data->worldDef;
   std::vector<engine::Ref<SceneObject>> made;
@@ -419,7 +421,8 @@ TEST_F(ObjectTemplates, MissingPrimitivesAndChildrenAreLoggedAndTheRestLoads) {
   WorldDefinition& w = *data->worldDef;
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Couldn't find primitive with id Pyramid when spawning object:NoBase"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Error: no primitive specified for spawn object!"));
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "Error: couldn't find child object with id: Ghostwhen constructing Orphan"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "Error: couldn't find child object with id: Ghostwhen constructing Orphan"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Error trying to construct Spawnable with id: NoBase"));
   EXPECT_FALSE(w.ObjectDefinitions[0].templateObject);
   EXPECT_FALSE(w.ObjectDefinitions[1].templateObject);

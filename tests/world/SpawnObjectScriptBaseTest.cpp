@@ -13,8 +13,8 @@
 #include "engine/render/TextMesh.h"
 #include "engine/scene/World.h"
 #include "world/DestroyOnRecycle.h"
-#include "world/Spawnable3DText.h"
 #include "world/SpawnObjectScriptBase.h"
+#include "world/Spawnable3DText.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
