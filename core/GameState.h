@@ -164,6 +164,8 @@ class GameState : public engine::Component {
   int32_t mRoundsPlayedThisSession = 0;
   int64_t todaysWorldTimeLeftMS = -1;
   float timeLeftFetchedTime = 0;
+  // Game time of the last look at the day's time left (CheckDailyServerInfoUpdate).
+  float lastServerInfoCheckTime = 0;
   std::map<std::string, std::shared_ptr<WorldDefinition>> preloadedWorldDefs;
   std::shared_ptr<WorldDefinition> worldDef;
   std::optional<std::string> loadedWorldSceneName;
@@ -253,6 +255,10 @@ class GameState : public engine::Component {
   // save true: the volumes into the save store, then a save; false: the volumes from the store.
   void SerializeOptions(bool save);
   engine::Routine CheckForGameUpdate();
+  // Asks the platform for the server day again once the day has run out (looked at most every 30 seconds of
+  // game time, never while a request is waiting), so a session left running past midnight UTC gets the new
+  // day. Runs every frame.
+  void CheckDailyServerInfoUpdate();
   void OnServerInfoReceived(std::shared_ptr<CurrentServerInfo> info);
   void OnServerInfoFailed(const std::string& message);
   void SettingsLoaded() {}
@@ -318,6 +324,7 @@ private:
   void InitializeGameModeList();
   void PreLoadWorldDefs();
   void SpawnMusicGenerator();
+  void RequestServerInfo();
 
   // The save of the last run has been adopted: from then on the store may be written back.
   bool mSaveAdopted = false;
