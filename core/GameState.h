@@ -40,6 +40,7 @@
 #include "progression/FloatingScoreData.h"
 #include "progression/PlayerCurrentStats.h"
 #include "progression/PlayerStats.h"
+#include "world/GameEventAssetLibrary.h"
 #include "world/LocalWorldData.h"
 #include "world/ModWorldData.h"
 #include "world/SavedWorldState.h"
@@ -130,6 +131,8 @@ class GameState : public engine::Component {
   engine::Ref<engine::SceneObject> mMusicGeneratorPrefab;
   engine::Ref<engine::SceneObject> mHudTemplate;
   engine::Ref<engine::SceneObject> floatingTextPrefab;
+  // The game's assets by the ids world files use (data/scenes/AssetLibrary.json).
+  engine::Ref<GameEventAssetLibrary> mAssetLibrary;
   // Scene objects.
   engine::Ref<engine::SceneObject> mHorizonRoot, mHorizon, mGroundObject;
   engine::Ref<engine::SceneObject> primaryCamera;
@@ -161,6 +164,8 @@ class GameState : public engine::Component {
   int32_t mRoundsPlayedThisSession = 0;
   int64_t todaysWorldTimeLeftMS = -1;
   float timeLeftFetchedTime = 0;
+  // Game time of the last look at the day's time left (CheckDailyServerInfoUpdate).
+  float lastServerInfoCheckTime = 0;
   std::map<std::string, std::shared_ptr<WorldDefinition>> preloadedWorldDefs;
   std::shared_ptr<WorldDefinition> worldDef;
   std::optional<std::string> loadedWorldSceneName;
@@ -208,6 +213,8 @@ class GameState : public engine::Component {
   const std::any* GetGameVar(const std::string& name) const;
   void SetGameVar(const std::string& name, std::any value);
   std::shared_ptr<LocalWorldData> FindGameModeByFilename(const std::string& filename) const;
+  // The world whose runs are played (the master world, also from inside a portal world) is built in.
+  bool IsBuiltInMode() const { return currentMasterWorldInfo && currentMasterWorldInfo->IsBuiltInWorld(); }
   void GetCameraStartCoords(engine::Vector3& position, engine::Quaternion& rotation) const;
   // The day's seed for the field (FixedSeed when set, else the day number).
   int32_t GetDateSeed() const;
@@ -250,6 +257,10 @@ class GameState : public engine::Component {
   // save true: the volumes into the save store, then a save; false: the volumes from the store.
   void SerializeOptions(bool save);
   engine::Routine CheckForGameUpdate();
+  // Asks the platform for the server day again once the day has run out (looked at most every 30 seconds of
+  // game time, never while a request is waiting), so a session left running past midnight UTC gets the new
+  // day. Runs every frame.
+  void CheckDailyServerInfoUpdate();
   void OnServerInfoReceived(std::shared_ptr<CurrentServerInfo> info);
   void OnServerInfoFailed(const std::string& message);
   void SettingsLoaded() {}
@@ -315,6 +326,7 @@ private:
   void InitializeGameModeList();
   void PreLoadWorldDefs();
   void SpawnMusicGenerator();
+  void RequestServerInfo();
 
   // The save of the last run has been adopted: from then on the store may be written back.
   bool mSaveAdopted = false;
