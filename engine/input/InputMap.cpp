@@ -80,7 +80,8 @@ std::optional<InputMap::Binding> InputMap::Parse(const std::string& input) {
 
 InputMap::Binding InputMap::ParseOrWarn(const std::string& input, const std::string& button) const {
   if (auto b = Parse(input)) return *b;
-  Log::Warning("InputMap: unknown input \"" + input + "\" for \"" + button + "\"; left unbound");
+  Log::Warning("InputMap: unknown input \"" + Log::Excerpt(input) + "\" for \"" + Log::Excerpt(button) +
+               "\"; left unbound");
   return Binding{};
 }
 
@@ -354,7 +355,7 @@ bool InputMap::LoadBindings(const std::string& text) {
       fields.push_back(line.substr(start, tab - start));
     fields.push_back(line.substr(start));
     if (fields.size() != 3 || fields[0].empty() || !Parse(fields[1]) || !Parse(fields[2])) {
-      Log::Warning("InputMap::LoadBindings: line " + std::to_string(lineNo) + " is not a binding: \"" + line + "\"");
+      Log::Warning("InputMap::LoadBindings: line " + std::to_string(lineNo) + " is not a binding: \"" + Log::Excerpt(line) + "\"");
       ok = false;
       continue;
     }
