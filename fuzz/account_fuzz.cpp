@@ -1,10 +1,12 @@
 // Fuzz target for the game-services account file: whatever the file holds, opening the account never
-// crashes; what was kept writes out, reads back without being called damaged, and writes the same bytes.
+// crashes; what was kept writes out, reads back without being called damaged, and writes the same account.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
 #include "engine/io/File.h"
@@ -38,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::optional<std::string> again = OpenAndWrite(folder);
   if (second.Count(engine::LogLevel::Error) || second.Count(engine::LogLevel::Warning))
     fuzz::Fail("account", "our own account file reads back with complaints", *first);
-  if (!again || *again != *first) fuzz::Fail("account", "writing what was read gives other bytes", *first);
+  // Statistics are read back in name order, so only the content is compared, not the order of keys.
+  if (!again || nlohmann::json::parse(*again, nullptr, false) != nlohmann::json::parse(*first, nullptr, false))
+    fuzz::Fail("account", "writing what was read gives another account", *first + "\n----\n" + again.value_or(""));
   return 0;
 }

@@ -85,8 +85,9 @@ running=()
 finish() {
   local pid=$1 name=$2
   if wait "$pid"; then
-    tail -n 12 "$out/logs/$name.log" | grep -E '^(stat::|Done|#[0-9]+ *DONE)' || true
+    echo "== $name: $(grep -E '^Done ' "$out/logs/$name.log" | tail -n 1)"
   else
+    echo "== $name: FAILED"
     tail -n 60 "$out/logs/$name.log"
     failed+=("$name")
   fi
