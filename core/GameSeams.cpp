@@ -1,8 +1,14 @@
 #include "core/GameSeams.h"
 
+#include <algorithm>
+#include <limits>
 #include <set>
 
+#include "core/GameState.h"
 #include "engine/io/Log.h"
+#include "progression/Platform.h"
+#include "progression/PlayerStats.h"
+#include "progression/SaveGame.h"
 #include "engine/scene/World.h"
 
 using engine::Log;
@@ -37,7 +43,6 @@ void NotBuilt(const char* operation, bool note) {
 
 void ResetProcessState() {
   Noticed().clear();
-  PurchaseInventorySave::ResetProcessState();
 }
 
 int32_t Player::GetStartMultiplier(Player*) {
@@ -49,6 +54,29 @@ void Player::EndRound(Player*) { NotBuilt("Player.EndRound"); }
 void Player::SetPaused(Player*, bool) { NotBuilt("Player.SetPaused"); }
 void Player::ResetFOV(Player*) { NotBuilt("Player.ResetFOV"); }
 void Player::NotifyEnteringPortal(Player*) { NotBuilt("Player.NotifyEnteringPortal"); }
+void Player::SetPlayerMessage(Player*, const std::string&, float, int32_t, bool) {
+  NotBuilt("Player.SetPlayerMessage");
+}
+
+bool Player::SetHighscoreIfNecessary(Player*, int64_t score) {
+  GameState* game = GameState::Instance();
+  std::shared_ptr<WorldInfo> world = game ? game->currentMasterWorldInfo : nullptr;
+  if (!world || !world->hasLeaderboards) return false;
+  std::string allTimeKey, dailyKey;
+  if (!GameState::GetSaveKeysForLevel(world, allTimeKey, dailyKey)) return false;
+
+  const int64_t best = SaveGame::GetLong(allTimeKey, 0);
+  const bool isNewBest = score > best;
+  SaveGame::SetLong(allTimeKey, std::max(score, best));
+  // A daily best of another day is no best today: the new day starts from this run.
+  const int64_t dailyBest = SaveGame::DailyHighscoreIsDirty() ? 0 : SaveGame::GetLong(dailyKey, 0);
+  SaveGame::SetLong(dailyKey, std::max(score, dailyBest));
+  // The platform's statistic is 32 bits wide; a bigger score reaches it as the largest it can hold.
+  const auto reported = static_cast<int32_t>(std::min<int64_t>(score, std::numeric_limits<int32_t>::max()));
+  Platform::SetStat(PlayerStats::POINTS_RUN, reported, true);
+  SaveGame::RecordDateInfo();
+  return isNewBest;
+}
 
 void WorldSpawnManager::StartRound(WorldDefinition*) { NotBuilt("WorldSpawnManager.StartRound"); }
 void WorldSpawnManager::CleanupWorld(bool) {
@@ -97,17 +125,6 @@ bool WorldEditor::LoadWorldDef(const std::string& fileName, const std::string&) 
 void WorldDefinitionOps::Cleanup(WorldDefinition&) { NotBuilt("WorldDefinition.Cleanup"); }
 void OptimizedScene::DestroyIfPresent() { CallJournal::Note("OptimizedScene.Destroy"); }
 
-void PurchaseInventorySave::Init() {
-  NotBuilt("PurchaseInventorySave.Init");
-  Log::Warning("The inventory file is not built yet: the tri balance lives in memory for this run only");
-}
-int32_t PurchaseInventorySave::GetInt(const std::string& key, int32_t defaultValue) {
-  auto it = sInts.find(key);
-  return it == sInts.end() ? defaultValue : it->second;
-}
-void PurchaseInventorySave::SetInt(const std::string& key, int32_t value, bool) { sInts[key] = value; }
-void PurchaseInventorySave::ResetProcessState() { sInts.clear(); }
-
 void FPSCounter::StartFPSMeasurement() {
   CallJournal::Note("FPSCounter.StartFPSMeasurement");
   engine::World* w = engine::World::TryGet();
@@ -141,12 +158,6 @@ void PlayerStatsOps::ResetRound(PlayerCurrentStats*) { NotBuilt("PlayerStats.Res
 void PlayerStatsOps::UpdateStat(PlayerCurrentStats*, PlayerStatType type, int32_t) {
   NotBuilt("PlayerStats.UpdateStat", false);
   CallJournal::Note(std::string("PlayerStats.UpdateStat ") + PlayerStatTypeName(type));
-}
-
-engine::Routine LocalHighscores::UpdateLocalKeysAndScoresFromLeaderboard(std::string mode, bool) {
-  NotBuilt("GameState.UpdateLocalKeysAndScoresFromLeaderboard", false);
-  CallJournal::Note("GameState.UpdateLocalKeysAndScoresFromLeaderboard " + mode);
-  co_return;
 }
 
 void WorldEntry::EnterGameMode(const std::shared_ptr<WorldInfo>&, const std::function<void()>&,

@@ -1,10 +1,10 @@
 // Stand-ins for the parts of the game that the game controller drives but that are not built yet: the craft,
 // the spawn manager, the game-event manager, the movement manager, the music director, the world editor, the
-// inventory file, the frame-rate counter, the score-service client, parts of the analytics, statistics and
-// high-score bookkeeping, and the world entry. Each is named after the class and operation it stands for
-// (seam::WorldSpawnManager::StartRound stands for WorldSpawnManager.StartRound) and does only what can
-// honestly be done today, usually nothing; the first call of each says so in the log. When the real part
-// lands, its seam goes and the call sites drop the "seam::" prefix.
+// frame-rate counter, the score-service client, parts of the analytics and statistics, and the world entry.
+// Each is named after the class and operation it stands for (seam::WorldSpawnManager::StartRound stands for
+// WorldSpawnManager.StartRound) and does only what can honestly be done today, usually nothing; the first
+// call of each says so in the log. When the real part lands, its seam goes and the call sites drop the
+// "seam::" prefix.
 //
 // Every seam call, and every call of a real neighbour that the controller's run lifecycle makes, is noted
 // in the call journal while one is recording, so tests can check the order in which the controller drives
@@ -65,6 +65,11 @@ class Player : public engine::Component {
   static void SetPaused(Player* player, bool paused);
   static void ResetFOV(Player* player);
   static void NotifyEnteringPortal(Player* player);
+  // The HUD's message line: the text for that many seconds, at a priority, blinking or not.
+  static void SetPlayerMessage(Player* player, const std::string& text, float seconds, int32_t priority, bool blink);
+  // The end of a run records the world's all-time and daily bests (a real rule, not a stand-in: it moves to
+  // the craft when the craft is built). True for a new all-time best. Nothing is saved here.
+  static bool SetHighscoreIfNecessary(Player* player, int64_t score);
 };
 
 // The spawn manager of a world: lives on the copy of the controller's spawn-manager template.
@@ -138,18 +143,6 @@ public:
   static void DestroyIfPresent();
 };
 
-// The inventory store. Until its file exists the balance is kept in memory only, and the log says so.
-class PurchaseInventorySave {
-public:
-  static void Init();
-  static int32_t GetInt(const std::string& key, int32_t defaultValue);
-  static void SetInt(const std::string& key, int32_t value, bool save);
-  static void ResetProcessState();
-
-private:
-  static inline std::map<std::string, int32_t> sInts;
-};
-
 // The frame-rate counter: a real measurement (frames over unscaled seconds), so the low-frame-rate offer is
 // made on the truth.
 class FPSCounter {
@@ -181,13 +174,6 @@ class PlayerStatsOps {
 public:
   static void ResetRound(PlayerCurrentStats* stats);
   static void UpdateStat(PlayerCurrentStats* stats, PlayerStatType type, int32_t deltaAmount);
-};
-
-// The local high-score bookkeeping of the modes.
-class LocalHighscores {
-public:
-  // Would update the local best scores of a mode from its leaderboard; ends at once.
-  static engine::Routine UpdateLocalKeysAndScoresFromLeaderboard(std::string mode, bool force);
 };
 
 // World entry and portal trips.

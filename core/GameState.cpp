@@ -16,6 +16,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Transform.h"
 #include "progression/Platform.h"
+#include "progression/PurchaseInventorySave.h"
 #include "progression/SaveGame.h"
 #include "ui/DialogType.h"
 #include "ui/UIInput.h"
@@ -71,6 +72,7 @@ void GameState::ResetProcessState() {
   loadSequenceDone = false;
   isVRModeOn = false;
   seam::ResetProcessState();
+  PurchaseInventorySave::ResetProcessState();
 }
 
 void GameState::Reflect(engine::FieldVisitor& v) {
@@ -162,6 +164,7 @@ void GameState::Update() {
   if (SceneObject* block = vrRearViewBlock.Get())
     if (engine::Camera* cam = engine::Camera::main()) block->transform().SetPosition(cam->transform().position());
   if (engine::Time::frameCount() % 30 == 0) VKAInput::TestHotPlug();
+  CheckDailyServerInfoUpdate();
   seam::OstrelAnalytics::UpdatePlaytime();
   if (engine::Application::isDevelopmentBuild()) {
     if (!UIInput::textFieldHasFocus()) DebugKeys();
@@ -307,6 +310,9 @@ void GameState::StartRound(bool isRoundRestart) {
   if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::BeginRound(*sun);
   if (engine::TextMesh* title = introTitleText.Get()) title->gameObject().SetActive(mSpawnManager->currentStage == 0);
   seam::FPSCounter::StartFPSMeasurement();
+  // One counter per run: a restart within a second of the death, or a portal trip, would otherwise leave
+  // the last run's counter running beside the new one, and the seconds would be counted twice.
+  StopRoutine("CountRoundTimePlayed");
   StartRoutine("CountRoundTimePlayed", CountRoundTimePlayed());
 }
 
@@ -372,11 +378,19 @@ void GameState::GotoLaunchScreen(bool doTransitionFlash, bool forceRootScreen) {
   ExitWorldCleanup();
   if (seam::MusicGenerator* music = mMusicGenerator.Get()) music->StopAll();
 
+  bool toMenus = true;
   if (gameOverrideParms && gameOverrideParms->fileName) {
     // Back from the editor's test run: into the editor, not the menus.
-    StartEditMode();
+    toMenus = !StartEditMode();
     gameOverrideParms = nullptr;
-  } else {
+    if (toMenus) {
+      // The editor could not take the world back: the menus rather than a game-over state with no world.
+      Log::Warning("The editor couldn't load the tested world again; going back to the launch screen");
+      if (seam::WorldEditor* e = editor.Get()) engine::Destroy(&e->gameObject());
+      editor = nullptr;
+    }
+  }
+  if (toMenus) {
     if (forceRootScreen) {
       VantorManager::returnToMenuActiveScreen = nullptr;
       SetGameState(GS_LaunchScreen);
@@ -528,10 +542,10 @@ void GameState::ToggleIOSTouchControls() {
 // ---------------------------------------------------------------------------------------------------------
 // Tri balance
 
-int32_t GameState::GetTriCount() const { return seam::PurchaseInventorySave::GetInt("TriCount", 0); }
+int32_t GameState::GetTriCount() const { return PurchaseInventorySave::GetInt("TriCount", 0); }
 
-void GameState::AddTris(int32_t value) { seam::PurchaseInventorySave::SetInt("TriCount", GetTriCount() + value, true); }
+void GameState::AddTris(int32_t value) { PurchaseInventorySave::SetInt("TriCount", GetTriCount() + value, true); }
 
 void GameState::SpendTris(int32_t value) {
-  seam::PurchaseInventorySave::SetInt("TriCount", GetTriCount() - value, true);
+  PurchaseInventorySave::SetInt("TriCount", GetTriCount() - value, true);
 }
