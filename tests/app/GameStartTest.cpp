@@ -155,7 +155,7 @@ TEST_F(GameStart, ALaunchScreenThatFailsToLoadStopsTheStartWithAClearError) {
       EXPECT_TRUE(cap.Contains(LogLevel::Error, "The launch screen (ui/Launch) could not be loaded"));
     }
     engine::Application::SetDataPath("");
-    ResetProgram();
+    app_test::ResetProgram();
   }
 }
 
