@@ -10,6 +10,7 @@
 #include "progression/PlayerStats.h"
 #include "progression/SaveGame.h"
 #include "engine/scene/World.h"
+#include "world/SpawnObjectScriptBase.h"
 
 using engine::Log;
 
@@ -91,6 +92,34 @@ void WorldSpawnManager::AddRoundCleanupObj(engine::SceneObject* obj) {
   roundCleanupObjs.emplace_back(obj);
 }
 void WorldSpawnManager::StaticInit() { CallJournal::Note("WorldSpawnManager.StaticInit"); }
+float WorldSpawnManager::CalculatePowerupScale() {
+  NotBuilt("WorldSpawnManager.CalculatePowerupScale", false);
+  return 1;
+}
+SpawnObjectScriptBase* WorldSpawnManager::GetBuildingFromBucket(int32_t, engine::Vector3, engine::Quaternion, bool) {
+  NotBuilt("WorldSpawnManager.GetBuildingFromBucket");
+  return nullptr;
+}
+void WorldSpawnManager::RecycleBuildingIntoBucket(SpawnObjectScriptBase* building, int32_t classIdx,
+                                                  bool notifyRecycle, bool) {
+  NotBuilt("WorldSpawnManager.RecycleBuildingIntoBucket (no pools: the object is hidden, not pooled)");
+  if (!building) return;
+  if (classIdx < 0) {
+    Log::Warning("Couldn't recycle bulding because class index was out of range: " + building->gameObject().name() +
+                 ". index: " + std::to_string(classIdx));
+    return;
+  }
+  building->GE_SpawnID.clear();
+  building->recycled = true;
+  if (notifyRecycle) building->BroadcastRecycledIntoPool();
+  // A recycle hook may have destroyed it (DestroyOnRecycle).
+  if (!building->IsAlive()) return;
+  building->noEarlyCull = false;
+  building->spawnedChunkIdx = -1;
+  building->SetSpawnableActive(false);
+  if (building->transform().parent()) building->transform().SetParent(nullptr, true);
+  building->recycleSelfWhenParentRecycled = false;
+}
 
 void GameEventStateManager::Init() { NotBuilt("GameEventStateManager.Init"); }
 void GameEventStateManager::Reset(WorldDefinition*, bool) { NotBuilt("GameEventStateManager.Reset"); }
@@ -122,8 +151,6 @@ bool WorldEditor::LoadWorldDef(const std::string& fileName, const std::string&) 
   return false;
 }
 
-void WorldDefinitionOps::Cleanup(WorldDefinition&) { NotBuilt("WorldDefinition.Cleanup"); }
-void OptimizedScene::DestroyIfPresent() { CallJournal::Note("OptimizedScene.Destroy"); }
 
 void FPSCounter::StartFPSMeasurement() {
   CallJournal::Note("FPSCounter.StartFPSMeasurement");
@@ -152,13 +179,9 @@ void OstrelAnalytics::UpdatePlaytime() {
   NotBuilt("OstrelAnalytics.UpdatePlaytime", false);
 }
 
-void OstrelUser::Instance() { NotBuilt("OstrelUser.Instance"); }
+void OstrelAnalytics::SendLevelUp(int32_t) { NotBuilt("OstrelAnalytics.SendLevelUp"); }
 
-void PlayerStatsOps::ResetRound(PlayerCurrentStats*) { NotBuilt("PlayerStats.ResetRound"); }
-void PlayerStatsOps::UpdateStat(PlayerCurrentStats*, PlayerStatType type, int32_t) {
-  NotBuilt("PlayerStats.UpdateStat", false);
-  CallJournal::Note(std::string("PlayerStats.UpdateStat ") + PlayerStatTypeName(type));
-}
+void OstrelUser::Instance() { NotBuilt("OstrelUser.Instance"); }
 
 void WorldEntry::EnterGameMode(const std::shared_ptr<WorldInfo>&, const std::function<void()>&,
                                const std::function<void()>& onFailed) {
@@ -176,6 +199,7 @@ void ScreenOps::EnableWorldsScreenInEditorMode(engine::Component*) {
 
 void ScreenOps::SetWorldsScreenMode(engine::Component*, int32_t) { NotBuilt("VantorScreen_Worlds.mode"); }
 void ScreenOps::DecideNewsPanel(engine::Component*, bool) { NotBuilt("VantorScreen_Launch news panel"); }
+void ScreenOps::SetWorldsDirty(bool, bool) { NotBuilt("VantorScreen_Worlds.SetDirty"); }
 
 void WorldEntry::DoPortalWorldSequence() { NotBuilt("GameState.DoPortalWorldSequence"); }
 

@@ -40,6 +40,7 @@
 #include "progression/FloatingScoreData.h"
 #include "progression/PlayerCurrentStats.h"
 #include "progression/PlayerStats.h"
+#include "world/GameEventAssetLibrary.h"
 #include "world/LocalWorldData.h"
 #include "world/ModWorldData.h"
 #include "world/SavedWorldState.h"
@@ -130,6 +131,8 @@ class GameState : public engine::Component {
   engine::Ref<engine::SceneObject> mMusicGeneratorPrefab;
   engine::Ref<engine::SceneObject> mHudTemplate;
   engine::Ref<engine::SceneObject> floatingTextPrefab;
+  // The game's assets by the ids world files use (data/scenes/AssetLibrary.json).
+  engine::Ref<GameEventAssetLibrary> mAssetLibrary;
   // Scene objects.
   engine::Ref<engine::SceneObject> mHorizonRoot, mHorizon, mGroundObject;
   engine::Ref<engine::SceneObject> primaryCamera;
@@ -210,6 +213,8 @@ class GameState : public engine::Component {
   const std::any* GetGameVar(const std::string& name) const;
   void SetGameVar(const std::string& name, std::any value);
   std::shared_ptr<LocalWorldData> FindGameModeByFilename(const std::string& filename) const;
+  // The world whose runs are played (the master world, also from inside a portal world) is built in.
+  bool IsBuiltInMode() const { return currentMasterWorldInfo && currentMasterWorldInfo->IsBuiltInWorld(); }
   void GetCameraStartCoords(engine::Vector3& position, engine::Quaternion& rotation) const;
   // The day's seed for the field (FixedSeed when set, else the day number).
   int32_t GetDateSeed() const;
