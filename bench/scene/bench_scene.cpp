@@ -1,5 +1,6 @@
 // The headless frame loop: 10,000 objects with one updating component each, and 1,000 running routines; pools
-// swapping objects in and out; and, in turns, how a frame's cost follows what changes rather than what exists.
+// swapping objects in and out; many objects destroyed in one frame; and, in turns, how a frame's cost follows
+// what changes rather than what exists.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -143,5 +144,60 @@ void BM_SceneFrameRatio(benchmark::State& state) {
       [] { return std::make_unique<StillField>(99000, 1000); });
 }
 BENCHMARK(BM_SceneFrameRatio)->Iterations(4)->Unit(benchmark::kMillisecond);
+
+// N objects, each with an updating component, all handed to Destroy in one frame; times the calls and the frame
+// that destroys them.
+void BM_DestroyManyInOneFrame(benchmark::State& state) {
+  World world;
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<SceneObject*> objects;
+  objects.reserve(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    objects.clear();
+    for (size_t i = 0; i < n; ++i) {
+      auto* o = SceneObject::Create("Debris");
+      o->AddComponent<Bobber>();
+      objects.push_back(o);
+    }
+    world.Step();
+    state.ResumeTiming();
+    for (SceneObject* o : objects) Destroy(o);
+    world.Step();
+  }
+}
+BENCHMARK(BM_DestroyManyInOneFrame)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyManyInOneFrame)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyManyInOneFrame)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// N components enabled this frame (still waiting to join the update list) and destroyed again with
+// DestroyImmediate in the same frame, as a pool that fills and empties before its first frame does.
+void BM_DestroyImmediateEnabledThisFrame(benchmark::State& state) {
+  World world;
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<SceneObject*> objects;
+  std::vector<Bobber*> bobbers;
+  objects.reserve(n);
+  bobbers.reserve(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    objects.clear();
+    bobbers.clear();
+    for (size_t i = 0; i < n; ++i) {
+      auto* o = SceneObject::Create("Debris");
+      objects.push_back(o);
+      bobbers.push_back(o->AddComponent<Bobber>());
+    }
+    state.ResumeTiming();
+    for (Bobber* b : bobbers) DestroyImmediate(b);
+    state.PauseTiming();
+    for (SceneObject* o : objects) DestroyImmediate(o);
+    world.Step();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DestroyImmediateEnabledThisFrame)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyImmediateEnabledThisFrame)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyImmediateEnabledThisFrame)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -90,6 +90,7 @@ private:
   bool mEnabledCalled = false;  // OnEnable ran without a matching OnDisable
   bool mDestroying = false;
   int32_t mUpdateSlot = -1;     // index in the world's update list, -1 when not in it
+  int32_t mPendingAddSlot = -1;  // index among the world's pending adds while waiting to join that list
   uint64_t mSequence = 0;       // stable order among equal UpdateOrder values
   std::vector<RoutineState*> mRoutines;
 };

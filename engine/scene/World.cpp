@@ -146,14 +146,16 @@ constexpr int32_t kPendingSlot = INT32_MAX;
 void World::AddToUpdateList(Component& c) {
   if (c.mUpdateSlot >= 0 || dynamic_cast<Transform*>(&c)) return;
   c.mUpdateSlot = kPendingSlot;
+  c.mPendingAddSlot = static_cast<int32_t>(mUpdateAdds.size());
   mUpdateAdds.push_back(&c);
 }
 
 void World::RemoveFromUpdateList(Component& c) {
   if (c.mUpdateSlot < 0) return;
   if (c.mUpdateSlot == kPendingSlot) {
-    for (auto& a : mUpdateAdds)
-      if (a == &c) a = nullptr;
+    size_t slot = static_cast<size_t>(c.mPendingAddSlot);
+    if (slot < mUpdateAdds.size() && mUpdateAdds[slot] == &c) mUpdateAdds[slot] = nullptr;
+    c.mPendingAddSlot = -1;
   } else {
     size_t slot = static_cast<size_t>(c.mUpdateSlot);
     if (slot < mUpdateList.size() && mUpdateList[slot] == &c) {
@@ -178,7 +180,10 @@ void World::FlushUpdateList() {
     };
     size_t mid = mUpdateList.size();
     for (Component* a : mUpdateAdds)
-      if (a) mUpdateList.push_back(a);
+      if (a) {
+        a->mPendingAddSlot = -1;
+        mUpdateList.push_back(a);
+      }
     mUpdateAdds.clear();
     std::sort(mUpdateList.begin() + static_cast<std::ptrdiff_t>(mid), mUpdateList.end(), less);
     if (mid > 0 && mid < mUpdateList.size() && less(mUpdateList[mid], mUpdateList[mid - 1]))
@@ -307,7 +312,9 @@ void World::MarkTemplate(SceneObject* o) {
 
 void World::Destroy(Object* o, float delay) {
   if (!o || !o->IsAlive()) return;
-  mDestroyQueue.push_back({o->HandleIndex(), o->HandleGeneration(), mTime + (delay > 0 ? delay : 0)});
+  double at = mTime + (delay > 0 ? delay : 0);
+  mDestroyQueue.push_back({o->HandleIndex(), o->HandleGeneration(), at});
+  mNextDestroyAt = std::min(mNextDestroyAt, at);
 }
 
 void World::DestroyImmediate(Object* o) {
@@ -317,18 +324,24 @@ void World::DestroyImmediate(Object* o) {
 }
 
 void World::RunDeferredDestroys() {
-  if (mDestroyQueue.empty()) return;
-  // Destroys requested while these run (from OnDestroy) wait for the next pass, except that due ones queued
-  // now are handled in this loop too because we index the live vector.
-  for (size_t i = 0; i < mDestroyQueue.size();) {
+  // Frames where only delayed destroys wait skip the queue.
+  if (mDestroyQueue.empty() || mNextDestroyAt > mTime) return;
+  // One sweep in request order: due entries are destroyed, the rest slide down to `kept`. Destroys requested
+  // from OnDestroy meanwhile are appended behind the sweep and, when due, handled in this pass too; indices,
+  // not iterators, because those appends may reallocate.
+  size_t kept = 0;
+  double next = kNever;
+  for (size_t i = 0; i < mDestroyQueue.size(); ++i) {
     TimedDestroy d = mDestroyQueue[i];
     if (d.at > mTime) {
-      ++i;
+      mDestroyQueue[kept++] = d;
+      next = std::min(next, d.at);
       continue;
     }
-    mDestroyQueue.erase(mDestroyQueue.begin() + static_cast<std::ptrdiff_t>(i));
     DestroyImmediate(HandleTable::Resolve(d.index, d.generation));
   }
+  mDestroyQueue.resize(kept);
+  mNextDestroyAt = next;
 }
 
 void World::DestroyComponentNow(Component* c) {

@@ -210,6 +210,8 @@ private:
     double at;
   };
   std::vector<TimedDestroy> mDestroyQueue;
+  static constexpr double kNever = 1e300;
+  double mNextDestroyAt = kNever;  // the earliest `at` in the queue
   SceneObject* mPersistentRoot = nullptr;
 
   struct SceneInfo {
