@@ -64,10 +64,12 @@ void Collider::OnEnable() {
   }
   ResolveBody();
   mState->dirty = true;
+  transform().AddObserver(this);
   if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl().Attach(*this);
 }
 
 void Collider::OnDisable() {
+  transform().RemoveObserver(this);
   if (mState->world) mState->world->impl().Detach(*this);
   if (mEnabledIndex >= 0) {
     Collider* last = sEnabled.back();
@@ -76,6 +78,10 @@ void Collider::OnDisable() {
     sEnabled.pop_back();
     mEnabledIndex = -1;
   }
+}
+
+void Collider::OnTransformChanged() {
+  if (mState->world) mState->world->impl().TransformChanged(*this);
 }
 
 bool Collider::SyncShape() {

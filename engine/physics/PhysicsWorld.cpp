@@ -96,8 +96,8 @@ void PhysicsWorld::Init(World* world) {
   mImpl = std::make_unique<Impl>(*this);
   mPrevious = sCurrent;
   if (mPrevious) {
-    auto moving = mPrevious->mImpl->entries;
-    for (const auto& e : moving) mPrevious->mImpl->Detach(*e.collider);
+    auto moving = mPrevious->mImpl->colliders;
+    for (Collider* c : moving) mPrevious->mImpl->Detach(*c);
   }
   sCurrent = this;
   for (Collider* c : Collider::EnabledColliders()) mImpl->Attach(*c);
@@ -112,8 +112,8 @@ void PhysicsWorld::Init(World* world) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  auto leaving = mImpl->entries;
-  for (const auto& e : leaving) mImpl->Detach(*e.collider);
+  auto leaving = mImpl->colliders;
+  for (Collider* c : leaving) mImpl->Detach(*c);
   if (mHookTarget) {
     auto* target = static_cast<HookTarget*>(mHookTarget);
     target->physics = nullptr;
@@ -130,7 +130,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
 }
 
-size_t PhysicsWorld::colliderCount() const { return mImpl->entries.size(); }
+size_t PhysicsWorld::colliderCount() const { return mImpl->colliders.size(); }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || a > 31 || b < 0 || b > 31) {
@@ -213,8 +213,8 @@ void PhysicsWorld::Impl::Attach(Collider& c) {
   c.SyncShape();
   s.world = &owner;
   s.leaf = tree.insert(Volume(s, kLeafMargin), &c);
-  s.worldIndex = static_cast<int>(entries.size());
-  entries.push_back({&c, &c.transform(), s.stamp});
+  s.worldIndex = static_cast<int>(colliders.size());
+  colliders.push_back(&c);
   ++reinserts;
   if (c.isTrigger()) {
     s.triggerIndex = static_cast<int>(triggers.size());
@@ -228,13 +228,6 @@ void RemoveAt(std::vector<Collider*>& list, int& index, int ShapeState::*slot) {
   Collider* last = list.back();
   list[static_cast<size_t>(index)] = last;
   last->shapeState().*slot = index;
-  list.pop_back();
-  index = -1;
-}
-void RemoveAt(std::vector<PhysicsWorld::Impl::Entry>& list, int& index) {
-  auto last = list.back();
-  list[static_cast<size_t>(index)] = last;
-  last.collider->shapeState().worldIndex = index;
   list.pop_back();
   index = -1;
 }
@@ -252,8 +245,9 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
   if (s.world != &owner) return;
   if (s.leaf) tree.remove(s.leaf);
   s.leaf = nullptr;
-  RemoveAt(entries, s.worldIndex);
+  RemoveAt(colliders, s.worldIndex, &ShapeState::worldIndex);
   if (s.triggerIndex >= 0) RemoveAt(triggers, s.triggerIndex, &ShapeState::triggerIndex);
+  if (s.changedIndex >= 0) RemoveAt(changed, s.changedIndex, &ShapeState::changedIndex);
   s.world = nullptr;
 }
 
@@ -285,18 +279,21 @@ void PhysicsWorld::Impl::TriggerChanged(Collider& c) {
   }
 }
 
+void PhysicsWorld::Impl::TransformChanged(Collider& c) {
+  ShapeState& s = c.shapeState();
+  if (s.world != &owner || s.changedIndex >= 0) return;
+  s.changedIndex = static_cast<int>(changed.size());
+  changed.push_back(&c);
+}
+
 void PhysicsWorld::Impl::SyncAll() {
   moved.clear();
-  for (size_t i = 0, n = entries.size(); i < n; ++i) {
-    // The transforms are all over memory: ask for the ones a few entries ahead while this one is read.
-    if (i + 8 < n) __builtin_prefetch(entries[i + 8].transform);
-    Entry& e = entries[i];
-    uint32_t stamp = e.transform->changeStamp();
-    if (stamp == e.stamp) continue;
-    e.stamp = stamp;
-    if (e.collider->SyncShape()) moved.push_back(e.collider);
+  for (Collider* c : changed) {
+    c->shapeState().changedIndex = -1;
+    if (c->SyncShape()) moved.push_back(c);
   }
-  if (!moved.empty() && moved.size() * 8 > entries.size()) {
+  changed.clear();
+  if (!moved.empty() && moved.size() * 8 > colliders.size()) {
     // Much of the world moved at once (the floating origin moves all of it): give the leaves their new
     // boxes and refit the tree. A move of everything by the same offset keeps the tree as good as it was.
     // Leaves that went their own way, further than their own size from where the common move puts them,
@@ -316,7 +313,7 @@ void PhysicsWorld::Impl::SyncAll() {
   }
   // Leaves put in one by one (a field loaded, pools cycling, far movers) make a deep tree: rebuild it once
   // as many have gone in as half the tree holds.
-  if (reinserts > entries.size() / 2 + 64) {
+  if (reinserts > colliders.size() / 2 + 64) {
     Rebuild();
     reinserts = 0;
   }

@@ -1,5 +1,7 @@
 #include "engine/scene/Transform.h"
 
+#include <algorithm>
+
 #include "engine/io/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -12,7 +14,17 @@ Transform::Transform(const Transform& o)
 void Transform::MarkDirty() {
   mDirty = true;
   ++mStamp;
+  for (TransformObserver* o : mObservers) o->OnTransformChanged();
   for (Transform* c : mChildren) c->MarkDirty();
+}
+
+void Transform::AddObserver(TransformObserver* o) {
+  if (std::find(mObservers.begin(), mObservers.end(), o) == mObservers.end()) mObservers.push_back(o);
+}
+
+void Transform::RemoveObserver(TransformObserver* o) {
+  auto it = std::find(mObservers.begin(), mObservers.end(), o);
+  if (it != mObservers.end()) mObservers.erase(it);
 }
 
 

@@ -12,6 +12,16 @@ namespace engine {
 
 enum class Space { Self, World };
 
+// Told whenever a transform's world placement may have changed: it or a parent moved, or it was re-parented.
+// Colliders listen, so that a collision world learns which of its colliders moved instead of polling them all.
+class TransformObserver {
+public:
+  virtual void OnTransformChanged() = 0;
+
+protected:
+  ~TransformObserver() = default;
+};
+
 class Transform final : public Component {
   ENGINE_COMPONENT(Transform)
   Transform() = default;
@@ -78,6 +88,9 @@ class Transform final : public Component {
 
   // Bumped on every change of this transform or a parent: lets renderers and colliders skip static ones.
   uint32_t changeStamp() const { return mStamp; }
+  // Observers hear of every change that bumps the stamp, until removed (a copy of the transform has none).
+  void AddObserver(TransformObserver* o);
+  void RemoveObserver(TransformObserver* o);
 
 private:
   friend class SceneObject;
@@ -93,6 +106,7 @@ private:
   mutable Matrix4x4 mWorld;
   mutable bool mDirty = true;
   mutable uint32_t mStamp = 1;
+  std::vector<TransformObserver*> mObservers;
 };
 
 }  // namespace engine
