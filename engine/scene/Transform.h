@@ -92,6 +92,17 @@ class Transform final : public Component {
   void AddObserver(TransformObserver* o);
   void RemoveObserver(TransformObserver* o);
 
+  // Structure stamps, for caches that must not search the hierarchy every frame; a stamp never repeats.
+  // ancestryStamp changes when this object or one above it gets another parent, or gains or loses a
+  // component: what an object finds above it (its panel, the rectangles whose alpha it takes) stands while it
+  // holds. subtreeStamp changes when anything at or below this object gets another parent, another place
+  // among its siblings, a component more or less, or another active state: what a search below it found
+  // stands while it holds.
+  uint64_t ancestryStamp() const { return mAncestryStamp; }
+  uint64_t subtreeStamp() const { return mSubtreeStamp; }
+  void AncestryChanged();
+  void SubtreeChanged();
+
 private:
   friend class SceneObject;
   friend class World;
@@ -107,6 +118,9 @@ private:
   mutable bool mDirty = true;
   mutable uint32_t mStamp = 1;
   std::vector<TransformObserver*> mObservers;
+  static inline uint64_t sStructureStamp = 0;
+  uint64_t mAncestryStamp = ++sStructureStamp;
+  uint64_t mSubtreeStamp = ++sStructureStamp;
 };
 
 }  // namespace engine

@@ -293,6 +293,7 @@ void World::MarkTemplate(SceneObject* o) {
   o->mHidden = true;
   o->mActiveSelf = false;
   o->UpdateActiveInHierarchy();
+  o->mTransform->SubtreeChanged();
 }
 
 void World::Destroy(Object* o, float delay) {
@@ -336,11 +337,14 @@ void World::DestroyComponentNow(Component* c) {
     return;
   }
   c->mDestroying = true;
+  SceneObject* o = c->mOwner;
+  // Lookups skip it from now on, and it leaves the object's list below: caches of either go stale twice.
+  o->mTransform->AncestryChanged();
+  o->mTransform->SubtreeChanged();
   DeactivateComponent(*c, true);
   if (c->mAwoken) c->OnDestroy();
   c->StopAllRoutines();
   c->ReleaseHandle();
-  SceneObject* o = c->mOwner;
   auto& comps = o->mComponents;
   for (size_t i = 0; i < comps.size(); ++i)
     if (comps[i].get() == c) {
@@ -348,6 +352,8 @@ void World::DestroyComponentNow(Component* c) {
       comps.erase(comps.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
+  o->mTransform->AncestryChanged();
+  o->mTransform->SubtreeChanged();
 }
 
 void World::DestroyObjectNow(SceneObject* o) {
@@ -358,6 +364,8 @@ void World::DestroyObjectNow(SceneObject* o) {
     for (Transform* c : s.transform().children()) mark(c->gameObject());
   };
   mark(*o);
+  o->mTransform->AncestryChanged();
+  o->mTransform->SubtreeChanged();
   o->UpdateActiveInHierarchy();  // OnDisable down the subtree, routines stopped
 
   std::function<void(SceneObject&)> destroy = [&](SceneObject& s) {
@@ -380,6 +388,7 @@ void World::DestroyObjectNow(SceneObject* o) {
   Transform& t = o->transform();
   if (t.parent()) {
     t.parent()->RemoveChild(&t);
+    t.parent()->SubtreeChanged();
     t.mParent = nullptr;
   } else {
     RemoveRoot(o);
@@ -470,7 +479,9 @@ SceneObject* World::Instantiate(const SceneObject& original, Transform* parent) 
   for (const auto& [from, to] : map)
     if (auto* c = dynamic_cast<Component*>(to); c && !dynamic_cast<Transform*>(c)) c->Reflect(remap);
   copy->mTransform->MarkDirty();
+  copy->mTransform->SubtreeChanged();
   copy->UpdateActiveInHierarchy();
+  copy->mTransform->SubtreeChanged();
   return copy;
 }
 
@@ -487,7 +498,9 @@ SceneObject* World::Instantiate(const SceneObject& original, Vector3 position, Q
     if (auto* c = dynamic_cast<Component*>(to); c && !dynamic_cast<Transform*>(c)) c->Reflect(remap);
   copy->mTransform->MarkDirty();
   copy->mTransform->SetPositionAndRotation(position, rotation);
+  copy->mTransform->SubtreeChanged();
   copy->UpdateActiveInHierarchy();
+  copy->mTransform->SubtreeChanged();
   return copy;
 }
 
