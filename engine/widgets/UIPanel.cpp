@@ -264,10 +264,11 @@ void UIPanel::LateUpdate() {
 void UIPanel::UpdateAll() {
   int64_t frame = World::TryGet() ? World::Get().frameCount() : 0;
   int queue = RenderQueue::Transparent;
-  // Every frame: sorted into storage kept from the last one.
+  // Every frame: sorted into storage kept from the last one, by a key that leaves no ties (so std::sort,
+  // which needs no buffer, orders them as the stable sort of SortedList does).
   static std::vector<UIPanel*> panels;
   panels.assign(Registry().begin(), Registry().end());
-  std::stable_sort(panels.begin(), panels.end(), [](UIPanel* a, UIPanel* b) {
+  std::sort(panels.begin(), panels.end(), [](UIPanel* a, UIPanel* b) {
     if (a->mDepth != b->mDepth) return a->mDepth < b->mDepth;
     return a->mOrder < b->mOrder;
   });
