@@ -338,30 +338,34 @@ void PhysicsWorld::Impl::Rebuild() {
     }
   }
   if (leafNodes.size() < 3) return;
+  // The sort keys are copied out of the nodes once, so the passes below run over one compact array instead
+  // of chasing node pointers all over memory.
+  leafRecords.clear();
+  for (btDbvtNode* n : leafNodes)
+    leafRecords.push_back({n->volume.Center(), n->volume.Lengths(), n->volume.Mins() + n->volume.Maxs(), n});
   // A full binary tree has one inner node fewer than leaves: the old inner nodes are reused as they are.
   btDbvtNode** pool = innerNodes.data();
   struct Builder {
-    static btDbvtNode* Build(btDbvtNode** first, btDbvtNode** last, btDbvtNode* parent, btDbvtNode**& pool) {
+    static btDbvtNode* Build(LeafRecord* first, LeafRecord* last, btDbvtNode* parent, btDbvtNode**& pool) {
       ptrdiff_t n = last - first;
       if (n == 1) {
-        first[0]->parent = parent;
-        return first[0];
+        first[0].node->parent = parent;
+        return first[0].node;
       }
-      btVector3 lo = first[0]->volume.Center(), hi = lo;
-      for (btDbvtNode** p = first + 1; p != last; ++p) {
-        btVector3 c = (*p)->volume.Center();
-        lo.setMin(c);
-        hi.setMax(c);
+      btVector3 lo = first[0].center, hi = lo;
+      for (LeafRecord* p = first + 1; p != last; ++p) {
+        lo.setMin(p->center);
+        hi.setMax(p->center);
       }
       int axis = (hi - lo).maxAxis();
       // A leaf as wide as the whole group and far wider than its fellows (the ground under a field) would
       // widen every box on its way down and so let every path in: it hangs from this node instead.
       float total = 0;
-      for (btDbvtNode** p = first; p != last; ++p) total += (*p)->volume.Lengths()[axis];
-      btDbvtNode** wide = nullptr;
+      for (LeafRecord* p = first; p != last; ++p) total += p->lengths[axis];
+      LeafRecord* wide = nullptr;
       float wideSize = std::max(0.5f * (hi - lo)[axis], 4 * total / float(n));
-      for (btDbvtNode** p = first; p != last; ++p) {
-        float size = (*p)->volume.Lengths()[axis];
+      for (LeafRecord* p = first; p != last; ++p) {
+        float size = p->lengths[axis];
         if (size > wideSize) wideSize = size, wide = p;
       }
       if (wide && n > 2) {
@@ -369,15 +373,14 @@ void PhysicsWorld::Impl::Rebuild() {
         btDbvtNode* node = *pool++;
         node->parent = parent;
         node->childs[0] = Build(first, last - 1, node, pool);
-        node->childs[1] = last[-1];
-        last[-1]->parent = node;
+        node->childs[1] = last[-1].node;
+        last[-1].node->parent = node;
         Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
         return node;
       }
-      btDbvtNode** mid = first + n / 2;
-      std::nth_element(first, mid, last, [axis](const btDbvtNode* a, const btDbvtNode* b) {
-        return a->volume.Mins()[axis] + a->volume.Maxs()[axis] < b->volume.Mins()[axis] + b->volume.Maxs()[axis];
-      });
+      LeafRecord* mid = first + n / 2;
+      std::nth_element(first, mid, last,
+                       [axis](const LeafRecord& a, const LeafRecord& b) { return a.sum[axis] < b.sum[axis]; });
       btDbvtNode* node = *pool++;
       node->parent = parent;
       node->childs[0] = Build(first, mid, node, pool);
@@ -386,7 +389,7 @@ void PhysicsWorld::Impl::Rebuild() {
       return node;
     }
   };
-  tree.m_root = Builder::Build(leafNodes.data(), leafNodes.data() + leafNodes.size(), nullptr, pool);
+  tree.m_root = Builder::Build(leafRecords.data(), leafRecords.data() + leafRecords.size(), nullptr, pool);
 }
 
 // --- queries -------------------------------------------------------------------------------------------------

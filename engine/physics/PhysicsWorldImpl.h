@@ -30,6 +30,11 @@ struct PhysicsWorld::Impl {
   };
   std::vector<NodeEntry> walk;                                   // scratch: nodes still to visit, nearest on top
   std::vector<btDbvtNode*> leafNodes, innerNodes, rebuildStack;  // scratch for Rebuild
+  struct LeafRecord {
+    btVector3 center, lengths, sum;  // sum: mins + maxs, the sort key along each axis
+    btDbvtNode* node;
+  };
+  std::vector<LeafRecord> leafRecords;
 
   std::vector<Collider*> found;  // scratch: colliders whose boxes meet a query box
 
