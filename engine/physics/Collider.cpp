@@ -62,7 +62,8 @@ void Collider::OnEnable() {
     mEnabledIndex = static_cast<int>(sEnabled.size());
     sEnabled.push_back(this);
   }
-  ResolveBody();
+  // Pools switch colliders on and off all the time: look for the body again only if something above changed.
+  if (mBodyStamp != transform().ancestryStamp()) ResolveBody();
   mState->dirty = true;
   transform().AddObserver(this);
   if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl().Attach(*this);
@@ -94,7 +95,10 @@ bool Collider::SyncShape() {
   return true;
 }
 
-void Collider::ResolveBody() { mBody = gameObject().GetComponentInParent<Rigidbody>(); }
+void Collider::ResolveBody() {
+  mBody = gameObject().GetComponentInParent<Rigidbody>();
+  mBodyStamp = transform().ancestryStamp();
+}
 
 void Collider::ShapeChanged() {
   mState->dirty = true;

@@ -65,6 +65,7 @@ private:
   void OnTransformChanged() override;
   bool mIsTrigger = false;
   Ref<Rigidbody> mBody;
+  uint64_t mBodyStamp = 0;  // the transform's ancestry stamp when mBody was looked for
   std::unique_ptr<physics_detail::ShapeState> mState;  // not copied: each copy builds its own
   int mEnabledIndex = -1;
   static std::vector<Collider*> sEnabled;
