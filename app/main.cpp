@@ -6,8 +6,10 @@
 //   sunward --headless              no window, no sound, fixed 1/60 s frames, runs until quit
 //   sunward --headless --frames N   runs N frames and exits 0
 //
-// Quitting (the window's close button, Escape on the launch screen, the menu's quit) ends the loop after
-// the current frame; the game's quit handlers then write whatever the save still holds unwritten.
+// Quitting (the window's close button, Escape on the launch screen, the menu's quit, SIGTERM or SIGINT) ends
+// the loop after the current frame; the game's quit handlers then write whatever the save still holds
+// unwritten. The loop keeps to the game's target frame rate when vsync does not (a virtual display, some
+// drivers, headless without --frames); a headless run of N frames is not paced.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "engine/io/Log.h"
 #include "engine/io/Web.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/FramePacer.h"
 #include "engine/scene/World.h"
 
 namespace {
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
   }
   if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) headless = true;
   engine::Application::SetHeadless(headless);
+  engine::Application::InstallQuitSignalHandlers();
   engine::Log::SetFile(engine::Application::persistentDataPath() + "/sunward.log");
   engine::Log::Info(std::string("Sunward starting") + (headless ? " (headless)" : ""));
 
@@ -70,9 +74,16 @@ int main(int argc, char** argv) {
     engine::Log::Error("The game's scenes could not be loaded; see the lines above");
     return 1;
   }
+  // A counted headless run is a fixed-step simulation (tests, self-play): as fast as it goes.
+  const bool paced = !(headless && frames >= 0);
+  engine::FramePacer pacer;
   for (long n = 0; frames < 0 || n < frames; ++n) {
     world.Step();
     if (engine::Application::quitRequested()) break;
+    if (paced) {
+      const engine::Window* window = render->window();
+      pacer.Wait(engine::Application::targetFrameRate(), window ? window->vsyncRefreshRate() : 0);
+    }
   }
   world.SendApplicationQuit();
   engine::Log::Info("Sunward stopped after " + std::to_string(world.frameCount()) + " frames");

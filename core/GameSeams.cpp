@@ -1,9 +1,16 @@
 #include "core/GameSeams.h"
 
+#include <algorithm>
+#include <limits>
 #include <set>
 
+#include "core/GameState.h"
 #include "engine/io/Log.h"
+#include "progression/Platform.h"
+#include "progression/PlayerStats.h"
+#include "progression/SaveGame.h"
 #include "engine/scene/World.h"
+#include "world/SpawnObjectScriptBase.h"
 
 using engine::Log;
 
@@ -40,7 +47,6 @@ void NotBuilt(const char* operation, bool note) {
 
 void ResetProcessState() {
   Noticed().clear();
-  PurchaseInventorySave::ResetProcessState();
 }
 
 int32_t Player::GetStartMultiplier(Player*) {
@@ -52,6 +58,29 @@ void Player::EndRound(Player*) { NotBuilt("Player.EndRound"); }
 void Player::SetPaused(Player*, bool) { NotBuilt("Player.SetPaused"); }
 void Player::ResetFOV(Player*) { NotBuilt("Player.ResetFOV"); }
 void Player::NotifyEnteringPortal(Player*) { NotBuilt("Player.NotifyEnteringPortal"); }
+void Player::SetPlayerMessage(Player*, const std::string&, float, int32_t, bool) {
+  NotBuilt("Player.SetPlayerMessage");
+}
+
+bool Player::SetHighscoreIfNecessary(Player*, int64_t score) {
+  GameState* game = GameState::Instance();
+  std::shared_ptr<WorldInfo> world = game ? game->currentMasterWorldInfo : nullptr;
+  if (!world || !world->hasLeaderboards) return false;
+  std::string allTimeKey, dailyKey;
+  if (!GameState::GetSaveKeysForLevel(world, allTimeKey, dailyKey)) return false;
+
+  const int64_t best = SaveGame::GetLong(allTimeKey, 0);
+  const bool isNewBest = score > best;
+  SaveGame::SetLong(allTimeKey, std::max(score, best));
+  // A daily best of another day is no best today: the new day starts from this run.
+  const int64_t dailyBest = SaveGame::DailyHighscoreIsDirty() ? 0 : SaveGame::GetLong(dailyKey, 0);
+  SaveGame::SetLong(dailyKey, std::max(score, dailyBest));
+  // The platform's statistic is 32 bits wide; a bigger score reaches it as the largest it can hold.
+  const auto reported = static_cast<int32_t>(std::min<int64_t>(score, std::numeric_limits<int32_t>::max()));
+  Platform::SetStat(PlayerStats::POINTS_RUN, reported, true);
+  SaveGame::RecordDateInfo();
+  return isNewBest;
+}
 
 void WorldSpawnManager::StartRound(WorldDefinition*) { NotBuilt("WorldSpawnManager.StartRound"); }
 void WorldSpawnManager::CleanupWorld(bool) {
@@ -66,6 +95,34 @@ void WorldSpawnManager::AddRoundCleanupObj(engine::SceneObject* obj) {
   roundCleanupObjs.emplace_back(obj);
 }
 void WorldSpawnManager::StaticInit() { CallJournal::Note("WorldSpawnManager.StaticInit"); }
+float WorldSpawnManager::CalculatePowerupScale() {
+  NotBuilt("WorldSpawnManager.CalculatePowerupScale", false);
+  return 1;
+}
+SpawnObjectScriptBase* WorldSpawnManager::GetBuildingFromBucket(int32_t, engine::Vector3, engine::Quaternion, bool) {
+  NotBuilt("WorldSpawnManager.GetBuildingFromBucket");
+  return nullptr;
+}
+void WorldSpawnManager::RecycleBuildingIntoBucket(SpawnObjectScriptBase* building, int32_t classIdx,
+                                                  bool notifyRecycle, bool) {
+  NotBuilt("WorldSpawnManager.RecycleBuildingIntoBucket (no pools: the object is hidden, not pooled)");
+  if (!building) return;
+  if (classIdx < 0) {
+    Log::Warning("Couldn't recycle bulding because class index was out of range: " + building->gameObject().name() +
+                 ". index: " + std::to_string(classIdx));
+    return;
+  }
+  building->GE_SpawnID.clear();
+  building->recycled = true;
+  if (notifyRecycle) building->BroadcastRecycledIntoPool();
+  // A recycle hook may have destroyed it (DestroyOnRecycle).
+  if (!building->IsAlive()) return;
+  building->noEarlyCull = false;
+  building->spawnedChunkIdx = -1;
+  building->SetSpawnableActive(false);
+  if (building->transform().parent()) building->transform().SetParent(nullptr, true);
+  building->recycleSelfWhenParentRecycled = false;
+}
 
 void GameEventStateManager::Init() { NotBuilt("GameEventStateManager.Init"); }
 void GameEventStateManager::Reset(WorldDefinition*, bool) { NotBuilt("GameEventStateManager.Reset"); }
@@ -97,19 +154,6 @@ bool WorldEditor::LoadWorldDef(const std::string& fileName, const std::string&) 
   return false;
 }
 
-void WorldDefinitionOps::Cleanup(WorldDefinition&) { NotBuilt("WorldDefinition.Cleanup"); }
-void OptimizedScene::DestroyIfPresent() { CallJournal::Note("OptimizedScene.Destroy"); }
-
-void PurchaseInventorySave::Init() {
-  NotBuilt("PurchaseInventorySave.Init");
-  Log::Warning("The inventory file is not built yet: the tri balance lives in memory for this run only");
-}
-int32_t PurchaseInventorySave::GetInt(const std::string& key, int32_t defaultValue) {
-  auto it = sInts.find(key);
-  return it == sInts.end() ? defaultValue : it->second;
-}
-void PurchaseInventorySave::SetInt(const std::string& key, int32_t value, bool) { sInts[key] = value; }
-void PurchaseInventorySave::ResetProcessState() { sInts.clear(); }
 
 void FPSCounter::StartFPSMeasurement() {
   CallJournal::Note("FPSCounter.StartFPSMeasurement");
@@ -138,19 +182,9 @@ void OstrelAnalytics::UpdatePlaytime() {
   NotBuilt("OstrelAnalytics.UpdatePlaytime", false);
 }
 
+void OstrelAnalytics::SendLevelUp(int32_t) { NotBuilt("OstrelAnalytics.SendLevelUp"); }
+
 void OstrelUser::Instance() { NotBuilt("OstrelUser.Instance"); }
-
-void PlayerStatsOps::ResetRound(PlayerCurrentStats*) { NotBuilt("PlayerStats.ResetRound"); }
-void PlayerStatsOps::UpdateStat(PlayerCurrentStats*, PlayerStatType type, int32_t) {
-  NotBuilt("PlayerStats.UpdateStat", false);
-  CallJournal::Note(std::string("PlayerStats.UpdateStat ") + PlayerStatTypeName(type));
-}
-
-engine::Routine LocalHighscores::UpdateLocalKeysAndScoresFromLeaderboard(std::string mode, bool) {
-  NotBuilt("GameState.UpdateLocalKeysAndScoresFromLeaderboard", false);
-  CallJournal::Note("GameState.UpdateLocalKeysAndScoresFromLeaderboard " + mode);
-  co_return;
-}
 
 void WorldEntry::EnterGameMode(const std::shared_ptr<WorldInfo>&, const std::function<void()>&,
                                const std::function<void()>& onFailed) {
@@ -168,6 +202,7 @@ void ScreenOps::EnableWorldsScreenInEditorMode(engine::Component*) {
 
 void ScreenOps::SetWorldsScreenMode(engine::Component*, int32_t) { NotBuilt("VantorScreen_Worlds.mode"); }
 void ScreenOps::DecideNewsPanel(engine::Component*, bool) { NotBuilt("VantorScreen_Launch news panel"); }
+void ScreenOps::SetWorldsDirty(bool, bool) { NotBuilt("VantorScreen_Worlds.SetDirty"); }
 
 void WorldEntry::DoPortalWorldSequence() { NotBuilt("GameState.DoPortalWorldSequence"); }
 

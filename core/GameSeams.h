@@ -1,10 +1,10 @@
 // Stand-ins for the parts of the game that the game controller drives but that are not built yet: the craft,
 // the spawn manager, the game-event manager, the movement manager, the music director, the world editor, the
-// inventory file, the frame-rate counter, the score-service client, parts of the analytics, statistics and
-// high-score bookkeeping, and the world entry. Each is named after the class and operation it stands for
-// (seam::WorldSpawnManager::StartRound stands for WorldSpawnManager.StartRound) and does only what can
-// honestly be done today, usually nothing; the first call of each says so in the log. When the real part
-// lands, its seam goes and the call sites drop the "seam::" prefix.
+// frame-rate counter, the score-service client, parts of the analytics, and the world entry. Each is named
+// after the class and operation it stands for (seam::WorldSpawnManager::StartRound stands for
+// WorldSpawnManager.StartRound) and does only what can honestly be done today, usually nothing; the first
+// call of each says so in the log. When the real part lands, its seam goes and the call sites drop the
+// "seam::" prefix.
 //
 // Every seam call, and every call of a real neighbour that the controller's run lifecycle makes, is noted
 // in the call journal while one is recording, so tests can check the order in which the controller drives
@@ -31,6 +31,7 @@
 
 class WorldDefinition;
 class WorldInfo;
+class SpawnObjectScriptBase;
 class SunPivot;
 class PlayerCurrentStats;
 
@@ -58,13 +59,18 @@ class Player : public engine::Component {
   ENGINE_COMPONENT(Player)
   // The main camera's field of view at start-up, which the craft's camera goes back to.
   static inline float mCameraDefaultFOV = 60;
-  // 1, or 2 to 6 by the starting-multiplier items; the items' table is not built, so 1.
+  // 1, or 2 to 6 by the starting-multiplier items (PlayerStats::IsItemUnlocked); until the craft exists, 1.
   static int32_t GetStartMultiplier(Player* player);
   static void ResetHud(Player* player);
   static void EndRound(Player* player);
   static void SetPaused(Player* player, bool paused);
   static void ResetFOV(Player* player);
   static void NotifyEnteringPortal(Player* player);
+  // The HUD's message line: the text for that many seconds, at a priority, blinking or not.
+  static void SetPlayerMessage(Player* player, const std::string& text, float seconds, int32_t priority, bool blink);
+  // The end of a run records the world's all-time and daily bests (a real rule, not a stand-in: it moves to
+  // the craft when the craft is built). True for a new all-time best. Nothing is saved here.
+  static bool SetHighscoreIfNecessary(Player* player, int64_t score);
 };
 
 // The spawn manager of a world: lives on the copy of the controller's spawn-manager template.
@@ -76,6 +82,18 @@ class WorldSpawnManager : public engine::Component {
   void CleanupWorld(bool exitingMode);
   void AddRoundCleanupObj(engine::SceneObject* obj);
   static void StaticInit();
+  // Tags of the field's objects: spawned buildings and their templates, and merged parts on their way out.
+  static constexpr const char* TAG_BUILDINGS = "buildings";
+  static constexpr const char* TAG_DELETE_ME = "delete_me";
+  // Would store and return the pickups' magnet scale; 1 until pickups exist.
+  static float CalculatePowerupScale();
+  // Would take an instance of class classIdx from its pool (or make one); there are no pools yet: none.
+  SpawnObjectScriptBase* GetBuildingFromBucket(int32_t classIdx, engine::Vector3 position, engine::Quaternion rotation,
+                                               bool executeSpawnEvents);
+  // Does what recycling can without pools: marks the object recycled, runs its recycle hooks when asked,
+  // clears its per-use state, hides and detaches it. It is not pushed into a pool (there is none yet).
+  void RecycleBuildingIntoBucket(SpawnObjectScriptBase* building, int32_t classIdx, bool notifyRecycle,
+                                 bool deferDisable);
   // The craft it spawned (none yet).
   engine::Ref<Player> mPlayer;
   int32_t currentStage = 0;
@@ -126,30 +144,6 @@ class WorldEditor : public engine::Component {
   bool LoadWorldDef(const std::string& fileName, const std::string& filePath);
 };
 
-class WorldDefinitionOps {
-public:
-  // Would destroy the world's templates.
-  static void Cleanup(WorldDefinition& worldDef);
-};
-
-class OptimizedScene {
-public:
-  // Would destroy the optimised world scene's object when one is loaded; none can be yet.
-  static void DestroyIfPresent();
-};
-
-// The inventory store. Until its file exists the balance is kept in memory only, and the log says so.
-class PurchaseInventorySave {
-public:
-  static void Init();
-  static int32_t GetInt(const std::string& key, int32_t defaultValue);
-  static void SetInt(const std::string& key, int32_t value, bool save);
-  static void ResetProcessState();
-
-private:
-  static inline std::map<std::string, int32_t> sInts;
-};
-
 // The frame-rate counter: a real measurement (frames over unscaled seconds), so the low-frame-rate offer is
 // made on the truth.
 class FPSCounter {
@@ -169,25 +163,13 @@ public:
   static void StartPlaying();
   static void StartRound();
   static void UpdatePlaytime();
+  // The "Level_Up" event with the new level, on every level-up.
+  static void SendLevelUp(int32_t level);
 };
 
 class OstrelUser {
 public:
   static void Instance();
-};
-
-// Statistics operations of the progression logic that are not built yet.
-class PlayerStatsOps {
-public:
-  static void ResetRound(PlayerCurrentStats* stats);
-  static void UpdateStat(PlayerCurrentStats* stats, PlayerStatType type, int32_t deltaAmount);
-};
-
-// The local high-score bookkeeping of the modes.
-class LocalHighscores {
-public:
-  // Would update the local best scores of a mode from its leaderboard; ends at once.
-  static engine::Routine UpdateLocalKeysAndScoresFromLeaderboard(std::string mode, bool force);
 };
 
 // World entry and portal trips.
@@ -212,6 +194,8 @@ public:
   static void SetWorldsScreenMode(engine::Component* worldsScreen, int32_t mode);
   // The launch screen's news panel, decided after sign-in (signed in or not).
   static void DecideNewsPanel(engine::Component* launchScreen, bool signedIn);
+  // VantorScreen_Worlds.SetDirty: the worlds screen shows newly unlocked worlds (after a level-up or a reset).
+  static void SetWorldsDirty(bool listDirty, bool unlocksDirty);
 };
 
 // Back to a fresh program: every "not built" notice may be given again. Tests use it.

@@ -16,6 +16,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Transform.h"
 #include "progression/Platform.h"
+#include "progression/PurchaseInventorySave.h"
 #include "progression/SaveGame.h"
 #include "ui/DialogType.h"
 #include "ui/UIInput.h"
@@ -41,6 +42,13 @@ const bool sMessages = [] {
 void Calls(std::string_view call) { CallJournal::Note(call); }
 
 VantorManager* Screens() { return VantorManager::InstanceOrNull(); }
+
+// The run's statistics go to the progression logic (a scene without one has already been told so by the
+// load sequence, and counts nothing).
+void CountStat(GameState& game, PlayerStatType type, int32_t amount) {
+  CallJournal::Note(std::string("PlayerStats.UpdateStat ") + PlayerStatTypeName(type));
+  if (PlayerStats* logic = game.mStatsLogic.Get()) logic->UpdateStat(game.mStats.get(), type, amount);
+}
 
 }  // namespace
 
@@ -71,6 +79,7 @@ void GameState::ResetProcessState() {
   loadSequenceDone = false;
   isVRModeOn = false;
   seam::ResetProcessState();
+  PurchaseInventorySave::ResetProcessState();
 }
 
 void GameState::Reflect(engine::FieldVisitor& v) {
@@ -91,6 +100,7 @@ void GameState::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "mMusicGeneratorPrefab", mMusicGeneratorPrefab);
   engine::Visit(v, "mHudTemplate", mHudTemplate);
   engine::Visit(v, "floatingTextPrefab", floatingTextPrefab);
+  engine::Visit(v, "mAssetLibrary", mAssetLibrary);
   engine::Visit(v, "mHorizonRoot", mHorizonRoot);
   engine::Visit(v, "mHorizon", mHorizon);
   engine::Visit(v, "mGroundObject", mGroundObject);
@@ -162,6 +172,7 @@ void GameState::Update() {
   if (SceneObject* block = vrRearViewBlock.Get())
     if (engine::Camera* cam = engine::Camera::main()) block->transform().SetPosition(cam->transform().position());
   if (engine::Time::frameCount() % 30 == 0) VKAInput::TestHotPlug();
+  CheckDailyServerInfoUpdate();
   seam::OstrelAnalytics::UpdatePlaytime();
   if (engine::Application::isDevelopmentBuild()) {
     if (!UIInput::textFieldHasFocus()) DebugKeys();
@@ -204,10 +215,10 @@ void GameState::LevelUpCheat() {
   VantorManager* screens = Screens();
   if (mCurrentState == GS_Playing) {
     Log::Info("finishing an objective!");
-    seam::NotBuilt("PlayerStats.ForceObjectiveFinish");
+    if (PlayerStats* logic = mStatsLogic.Get()) logic->ForceObjectiveFinish(mStats.get(), -1);
   } else if (screens && screens->screen_Options && screens->screen_Options->gameObject().activeInHierarchy()) {
     Log::Info("Force levelup!");
-    seam::NotBuilt("PlayerStats.ForceLevelUp");
+    if (PlayerStats* logic = mStatsLogic.Get()) logic->ForceLevelUp(mStats.get());
   }
   seam::NotBuilt("MusicGenerator.PlayOneShotFX");
 }
@@ -278,15 +289,16 @@ void GameState::StartRound(bool isRoundRestart) {
   if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::SetPlayer(*sun, mPlayer.Get());
 
   if (freshRun) {
-    seam::PlayerStatsOps::ResetRound(mStats.get());
+    Calls("PlayerStats.ResetRound");
+    if (PlayerStats* logic = mStatsLogic.Get()) logic->ResetRound(mStats.get());
     const int32_t m = seam::Player::GetStartMultiplier(mPlayer.Get());
     roundStats->multiplier = m;
-    seam::PlayerStatsOps::UpdateStat(mStats.get(), PlayerStatType::MultiplierReached, m);
+    CountStat(*this, PlayerStatType::MultiplierReached, m);
     roundStats->currentRoundMaxMultiplier = m;
   }
   if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::ResetRound(*sun, worldDef.get());
   seam::Player::ResetHud(mPlayer.Get());
-  seam::PlayerStatsOps::UpdateStat(mStats.get(), PlayerStatType::RoundsPlayed, 1);
+  CountStat(*this, PlayerStatType::RoundsPlayed, 1);
 
   if (VelkoraHUD* hud = VelkoraHUD::Instance()) {
     Calls("VelkoraHUD.DoIntroFade");
@@ -307,6 +319,9 @@ void GameState::StartRound(bool isRoundRestart) {
   if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::BeginRound(*sun);
   if (engine::TextMesh* title = introTitleText.Get()) title->gameObject().SetActive(mSpawnManager->currentStage == 0);
   seam::FPSCounter::StartFPSMeasurement();
+  // One counter per run: a restart within a second of the death, or a portal trip, would otherwise leave
+  // the last run's counter running beside the new one, and the seconds would be counted twice.
+  StopRoutine("CountRoundTimePlayed");
   StartRoutine("CountRoundTimePlayed", CountRoundTimePlayed());
 }
 
@@ -314,7 +329,7 @@ engine::Routine GameState::CountRoundTimePlayed() {
   while (mCurrentState == GS_Playing) {
     co_await engine::WaitForSeconds{1.0f};
     if (mCurrentState != GS_Playing) break;
-    seam::PlayerStatsOps::UpdateStat(mStats.get(), PlayerStatType::SecondsPlayed, 1);
+    CountStat(*this, PlayerStatType::SecondsPlayed, 1);
   }
 }
 
@@ -372,11 +387,19 @@ void GameState::GotoLaunchScreen(bool doTransitionFlash, bool forceRootScreen) {
   ExitWorldCleanup();
   if (seam::MusicGenerator* music = mMusicGenerator.Get()) music->StopAll();
 
+  bool toMenus = true;
   if (gameOverrideParms && gameOverrideParms->fileName) {
     // Back from the editor's test run: into the editor, not the menus.
-    StartEditMode();
+    toMenus = !StartEditMode();
     gameOverrideParms = nullptr;
-  } else {
+    if (toMenus) {
+      // The editor could not take the world back: the menus rather than a game-over state with no world.
+      Log::Warning("The editor couldn't load the tested world again; going back to the launch screen");
+      if (seam::WorldEditor* e = editor.Get()) engine::Destroy(&e->gameObject());
+      editor = nullptr;
+    }
+  }
+  if (toMenus) {
     if (forceRootScreen) {
       VantorManager::returnToMenuActiveScreen = nullptr;
       SetGameState(GS_LaunchScreen);
@@ -398,7 +421,6 @@ engine::Routine GameState::GotoLaunchScreen_Async(bool doTransitionFlash, bool f
 }
 
 void GameState::ExitWorldCleanup() {
-  seam::OptimizedScene::DestroyIfPresent();
   if (seam::WorldSpawnManager* manager = mSpawnManager.Get()) {
     manager->CleanupWorld(true);
     engine::DestroyImmediate(&manager->gameObject());
@@ -406,7 +428,7 @@ void GameState::ExitWorldCleanup() {
   }
   seam::GameEventStateManager::Cleanup();
   if (worldDef) {
-    seam::WorldDefinitionOps::Cleanup(*worldDef);
+    worldDef->Cleanup();
     worldDef = nullptr;
   }
   StartRoutine("ReturedToMenuCleanup", ReturedToMenuCleanup(loadedWorldSceneName));
@@ -528,10 +550,10 @@ void GameState::ToggleIOSTouchControls() {
 // ---------------------------------------------------------------------------------------------------------
 // Tri balance
 
-int32_t GameState::GetTriCount() const { return seam::PurchaseInventorySave::GetInt("TriCount", 0); }
+int32_t GameState::GetTriCount() const { return PurchaseInventorySave::GetInt("TriCount", 0); }
 
-void GameState::AddTris(int32_t value) { seam::PurchaseInventorySave::SetInt("TriCount", GetTriCount() + value, true); }
+void GameState::AddTris(int32_t value) { PurchaseInventorySave::SetInt("TriCount", GetTriCount() + value, true); }
 
 void GameState::SpendTris(int32_t value) {
-  seam::PurchaseInventorySave::SetInt("TriCount", GetTriCount() - value, true);
+  PurchaseInventorySave::SetInt("TriCount", GetTriCount() - value, true);
 }

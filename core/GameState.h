@@ -37,8 +37,10 @@
 #include "engine/scene/World.h"
 #include "world/WorldInfo.h"
 #include "progression/CurrentServerInfo.h"
+#include "progression/FloatingScoreData.h"
 #include "progression/PlayerCurrentStats.h"
 #include "progression/PlayerStats.h"
+#include "world/GameEventAssetLibrary.h"
 #include "world/LocalWorldData.h"
 #include "world/ModWorldData.h"
 #include "world/SavedWorldState.h"
@@ -51,6 +53,7 @@ class AudioClip;
 }  // namespace engine
 class VantorManager;
 class VelkoraHUD;
+class PurchasableItemLibrary;
 
 // Launch parameters of a world entry: a test run from the editor or a portal trip.
 class GameEnvironmentOverride {
@@ -128,6 +131,8 @@ class GameState : public engine::Component {
   engine::Ref<engine::SceneObject> mMusicGeneratorPrefab;
   engine::Ref<engine::SceneObject> mHudTemplate;
   engine::Ref<engine::SceneObject> floatingTextPrefab;
+  // The game's assets by the ids world files use (data/scenes/AssetLibrary.json).
+  engine::Ref<GameEventAssetLibrary> mAssetLibrary;
   // Scene objects.
   engine::Ref<engine::SceneObject> mHorizonRoot, mHorizon, mGroundObject;
   engine::Ref<engine::SceneObject> primaryCamera;
@@ -159,6 +164,8 @@ class GameState : public engine::Component {
   int32_t mRoundsPlayedThisSession = 0;
   int64_t todaysWorldTimeLeftMS = -1;
   float timeLeftFetchedTime = 0;
+  // Game time of the last look at the day's time left (CheckDailyServerInfoUpdate).
+  float lastServerInfoCheckTime = 0;
   std::map<std::string, std::shared_ptr<WorldDefinition>> preloadedWorldDefs;
   std::shared_ptr<WorldDefinition> worldDef;
   std::optional<std::string> loadedWorldSceneName;
@@ -178,6 +185,8 @@ class GameState : public engine::Component {
   std::shared_ptr<ModWorldData> portalWorldData;
   std::shared_ptr<SavedWorldState> portalSaveWorldState;
   std::shared_ptr<CurrentServerInfo> serverInfo;
+  // The store catalogue, read at start-up (data/Store/Items.json).
+  std::shared_ptr<const PurchasableItemLibrary> mItemLibrary;
   bool inPortalWorld = false;
   bool returningFromPortalWorld = false;
   bool bPaused = false;
@@ -204,6 +213,8 @@ class GameState : public engine::Component {
   const std::any* GetGameVar(const std::string& name) const;
   void SetGameVar(const std::string& name, std::any value);
   std::shared_ptr<LocalWorldData> FindGameModeByFilename(const std::string& filename) const;
+  // The world whose runs are played (the master world, also from inside a portal world) is built in.
+  bool IsBuiltInMode() const { return currentMasterWorldInfo && currentMasterWorldInfo->IsBuiltInWorld(); }
   void GetCameraStartCoords(engine::Vector3& position, engine::Quaternion& rotation) const;
   // The day's seed for the field (FixedSeed when set, else the day number).
   int32_t GetDateSeed() const;
@@ -245,8 +256,11 @@ class GameState : public engine::Component {
   engine::Routine DoLoadSequence();
   // save true: the volumes into the save store, then a save; false: the volumes from the store.
   void SerializeOptions(bool save);
-  engine::Routine SyncLocalHighscoresWithLeaderboard(bool force);
   engine::Routine CheckForGameUpdate();
+  // Asks the platform for the server day again once the day has run out (looked at most every 30 seconds of
+  // game time, never while a request is waiting), so a session left running past midnight UTC gets the new
+  // day. Runs every frame.
+  void CheckDailyServerInfoUpdate();
   void OnServerInfoReceived(std::shared_ptr<CurrentServerInfo> info);
   void OnServerInfoFailed(const std::string& message);
   void SettingsLoaded() {}
@@ -263,6 +277,23 @@ class GameState : public engine::Component {
   // The real time since start-up when the load sequence began, and how long it has taken (or took).
   float loadSequenceStartTime() const { return mLoadStartTime; }
   float loadSequenceElapsed() const { return mLoadElapsed; }
+
+  // --- Local high scores (GameStateHighscores.cpp) ---------------------------------------------------------
+  // The save keys of a built-in world's all-time and daily bests; false (both empty) for a world that has
+  // none: no world, not built in, or not one of the three game modes.
+  static bool GetSaveKeysForLevel(const std::shared_ptr<WorldInfo>& world, std::string& allTimeKey,
+                                  std::string& dailyKey);
+  // A run's score is submitted only in a world with leaderboards.
+  bool ShouldSubmitHighscore() const;
+  // Opens the game-services leaderboard display for the world, or says the player is not signed in.
+  void ActivateLeaderboard(std::shared_ptr<WorldInfo> world);
+  // Fills in each mode's local all-time best from its leaderboard (when it is 0, or always with force),
+  // one mode after the other. Nothing is saved here.
+  engine::Routine SyncLocalHighscoresWithLeaderboard(bool force);
+  engine::Routine UpdateLocalKeysAndScoresFromLeaderboard(std::string worldFileName, bool force);
+  // The scores to show along a run in the world being played: the player's bests and the friends' scores
+  // of the day. OnComplete gets the list once the friends' download has answered.
+  engine::Routine GetInWorldPlayerHighscores(std::function<void(std::vector<FloatingScoreData>)> OnComplete);
 
   // --- Debug (development builds) -------------------------------------------------------------------------
   void CheckCheatCodeInput();
@@ -295,6 +326,7 @@ private:
   void InitializeGameModeList();
   void PreLoadWorldDefs();
   void SpawnMusicGenerator();
+  void RequestServerInfo();
 
   // The save of the last run has been adopted: from then on the store may be written back.
   bool mSaveAdopted = false;

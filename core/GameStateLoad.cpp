@@ -18,6 +18,8 @@
 #include "engine/scene/Transform.h"
 #include "progression/GooglePlayPlatform.h"
 #include "progression/Platform.h"
+#include "progression/PurchasableItemLibrary.h"
+#include "progression/PurchaseInventorySave.h"
 #include "progression/SaveGame.h"
 #include "progression/SaveKeys.h"
 #include "ui/VantorManager.h"
@@ -91,7 +93,8 @@ engine::Routine GameState::DoLoadSequence() {
   // Stage 3.
   SetVRViewBlockEnabled(false);
   SaveGame::Init();
-  seam::PurchaseInventorySave::Init();
+  PurchaseInventorySave::Init();
+  if (!mItemLibrary) mItemLibrary = PurchasableItemLibrary::Load();
   InitDirectories();
   Log::Info("Init Platform");
   InitPlatform();
@@ -166,17 +169,7 @@ engine::Routine GameState::DoLoadSequence() {
   }
 
   // Stage 9.
-  waitingForServerInfo = true;
-  {
-    engine::Ref<GameState> self(this);
-    StartRoutine(Platform::GetServerInfo(
-        [self](std::shared_ptr<CurrentServerInfo> info) {
-          if (GameState* g = self.Get()) g->OnServerInfoReceived(std::move(info));
-        },
-        [self](std::string message) {
-          if (GameState* g = self.Get()) g->OnServerInfoFailed(message);
-        }));
-  }
+  RequestServerInfo();
   Log::Info("Loading options...");
   SerializeOptions(false);
   SpawnMusicGenerator();
@@ -354,16 +347,31 @@ void GameState::SerializeOptions(bool save) {
 
 void GameState::SettingsSaved() { (void)SaveGame::GetInt(SaveKeys::SendStats, 0); }
 
-engine::Routine GameState::SyncLocalHighscoresWithLeaderboard(bool force) {
-  for (const char* mode : {"Basic", "Apocalypse", "Labyrinth"}) {
-    engine::Routine update = seam::LocalHighscores::UpdateLocalKeysAndScoresFromLeaderboard(mode, force);
-    co_await std::move(update);
-  }
-}
-
 engine::Routine GameState::CheckForGameUpdate() {
   co_await engine::WaitForNextFrame{};
   bFinishedVersionCheck = true;
+}
+
+void GameState::RequestServerInfo() {
+  waitingForServerInfo = true;
+  engine::Ref<GameState> self(this);
+  StartRoutine(Platform::GetServerInfo(
+      [self](std::shared_ptr<CurrentServerInfo> info) {
+        if (GameState* g = self.Get()) g->OnServerInfoReceived(std::move(info));
+      },
+      [self](std::string message) {
+        if (GameState* g = self.Get()) g->OnServerInfoFailed(message);
+      }));
+}
+
+void GameState::CheckDailyServerInfoUpdate() {
+  constexpr float kCheckEverySeconds = 30;
+  const float now = engine::Time::time();
+  if (waitingForServerInfo || now - lastServerInfoCheckTime < kCheckEverySeconds) return;
+  lastServerInfoCheckTime = now;
+  // Before the first day has arrived the load sequence's own request is the one to wait for.
+  if (todaysWorldTimeLeftMS < 0 || GetWorldTimeLeftMS() > 0) return;
+  RequestServerInfo();
 }
 
 void GameState::OnServerInfoReceived(std::shared_ptr<CurrentServerInfo> info) {

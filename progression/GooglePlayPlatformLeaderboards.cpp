@@ -17,8 +17,6 @@ using engine::Routine;
 
 namespace {
 
-constexpr int64_t kMsPerDay = 24 * 60 * 60 * 1000;
-
 // One board per game mode on the game-services account, by the world's file name.
 struct Board {
   const char* world;
@@ -55,12 +53,14 @@ std::shared_ptr<CurrentServerInfo> GooglePlayPlatform::MakeServerInfo(std::chron
   using namespace std::chrono;
   // The clock is read once, by the caller: two readings could straddle midnight and give a day code and a
   // time left that belong to different days.
-  const int64_t ms = duration_cast<milliseconds>(now.time_since_epoch()).count();
-  int64_t day = ms / kMsPerDay;
-  if (ms < 0 && ms % kMsPerDay != 0) --day;  // whole days, counted down before 1970
+  // Whole days, counted down before 1970.
+  const int64_t day = floor<duration<int64_t, std::ratio<86400>>>(now.time_since_epoch()).count();
+  const system_clock::time_point nextMidnight{duration_cast<system_clock::duration>(
+      duration<int64_t, std::ratio<86400>>(day + 1))};
   auto info = std::make_shared<CurrentServerInfo>();
   info->dateCode = day;
-  info->dateTimeLeft = (day + 1) * kMsPerDay - ms;
+  // The difference is truncated, not the clock: 0.5 ms before midnight leaves 0 ms, not 1.
+  info->dateTimeLeft = duration_cast<milliseconds>(nextMidnight - now).count();
   info->leaderboardIndex = static_cast<int32_t>(((day - 3) % 7 + 7) % 7);
   info->leaderboardDailyCount = kDailyBoardCount;
   info->currentLeaderboardDate = now;

@@ -19,3 +19,8 @@ void OstrelAnalytics::LogFirstStartGame() {
   const char* segment = std::bernoulli_distribution(0.5)(random) ? "A" : "B";
   Sink().LogEvent("Start_Game", {{"Segment", segment}});
 }
+
+void OstrelAnalytics::LogStartNewGame() {
+  Sink().LogEvent("Start_New_Game");
+  Sink().Flush();
+}

@@ -1,6 +1,6 @@
 // The game's analytics events, sent to the engine's analytics sink (a local file; nothing leaves the
-// machine). So far only the report of a first start; the run, level and store events join it with the
-// statistics work.
+// machine). So far only the reports of a first start ("Start_Game" with a fresh save, "Start_New_Game" with a
+// fresh inventory); the run, level and store events join them with the statistics work.
 #pragma once
 
 #include "engine/services/Analytics.h"
@@ -11,4 +11,7 @@ public:
   static engine::AnalyticsSink& Sink();
   // "Start_Game" with "Segment" "A" or "B", chosen at random with equal chance.
   static void LogFirstStartGame();
+  // "Start_New_Game", flushed at once: a fresh inventory is the surest sign of a first start, and the
+  // report must not wait for a flush that a crash could prevent.
+  static void LogStartNewGame();
 };

@@ -109,6 +109,17 @@ public:
   // that with one side null the other side itself is returned.
   static SaveDataPtr MergeSaveDataDictionary(const SaveDataPtr& local, const SaveDataPtr& remote);
 
+  // --- Local high scores (SaveGameHighscores.cpp) ---------------------------------------------------------
+  // The stored bests of a game mode ("Basic", "Apocalypse", "Labyrinth"): true with both read, or false
+  // (logged) with both 0 for any other name. The daily best reads 0 while it belongs to another day.
+  static bool GetLocalScoresForLevel(const std::optional<std::string>& worldFileName, int64_t& daily,
+                                     int64_t& allTime);
+  // True while the stored daily bests do not belong to the server day: no day is known yet, or
+  // "DailyScoreDateCode" names another one.
+  static bool DailyHighscoreIsDirty();
+  // Stamps the time of a recorded best and, once the server day is known, the day it belongs to.
+  static void RecordDateInfo();
+
   // A stored save text that could not be read is kept under the first free key of this stem followed by
   // 1, 2, ..., never overwritten by fresh data; KeepUnreadableSaveText stores it and answers the key.
   static constexpr const char* kUnreadableSaveKeyStem = "XmlSerializedGameData.unreadable-";

@@ -339,7 +339,12 @@ float VantorManager::GetAxis(const std::string& name) { return VKAInput::GetAxis
 // ---------------------------------------------------------------------------------------------------------
 // Selection and navigation
 
-SceneObject* VantorManager::SelectedObject() { return controllerSelectedObject.Get(); }
+SceneObject* VantorManager::SelectedObject() {
+  // A control hidden since it was selected (the terms panel's Accept, a closed dialog's button) is no
+  // selection: counting it would keep controller mode from choosing a control the player can see.
+  SceneObject* o = controllerSelectedObject.Get();
+  return o && o->activeInHierarchy() ? o : nullptr;
+}
 
 void VantorManager::SetSelectedObject(SceneObject* target) {
   // Touch shows no selection.
@@ -394,6 +399,7 @@ void VantorManager::DoAutoSelect() {
 void VantorManager::PushSelectedObject() {
   SceneObject* o = SelectedObject();
   if (!o) o = lastKeyboardSelectedObject.Get();
+  if (o && !o->activeInHierarchy()) o = nullptr;
   Log::Info(std::string("Push selected object ") + (o ? o->name() : "null"));
   selectionStack.emplace_back(o);
 }

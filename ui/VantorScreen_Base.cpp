@@ -73,7 +73,8 @@ void VantorScreen_Base::NotifyBecameTopmost() { AutoSelectObject(); }
 
 void VantorScreen_Base::AutoSelectObject() {
   if (engine::UICamera::currentScheme() == engine::UIControlScheme::Touch) return;
-  if (SceneObject* last = lastSelectedObject.Get()) {
+  // A remembered control that has been hidden meanwhile counts as none.
+  if (SceneObject* last = lastSelectedObject.Get(); last && last->activeInHierarchy()) {
     VantorManager::SetSelectedObject(last);
     return;
   }

@@ -1,6 +1,7 @@
 #include "ui/VantorScreen_GenericDialog.h"
 
 #include "ui/ButtonBinding.h"
+#include "ui/Vantor_SpecialKeyBinding.h"
 
 #include "engine/io/Log.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -66,6 +67,10 @@ void VantorScreen_GenericDialog::DoDialog(const std::string& titleText, const st
   Show(okButton, showOK);
   Show(cancelButton, showCancel);
   Show(noButton, yesNo);
+  // The back keys answer through Cancel when it is shown (its binding is active with it), and through OK
+  // only when OK is the one button; a dialog that asks yes or no, or has no buttons, ignores them.
+  if (SceneObject* b = okButton.Get())
+    if (auto* back = b->GetComponent<Vantor_SpecialKeyBinding>()) back->SetEnabled(showOK && !showCancel && !yesNo);
 
   gameObject().SetActive(true);
 

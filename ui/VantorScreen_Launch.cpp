@@ -284,6 +284,12 @@ void VantorScreen_Launch::OnClickAcceptTerms(SceneObject*) {
   SaveGame::SetInt(kAcceptedTermsKey, 1);
   SaveGame::Save(false, false, false);
   if (SceneObject* panel = privacyScreen.Get()) panel->SetActive(false);
+  // The selection was on Accept, now hidden: the menu's default row takes it, so the keys and the pad go on
+  // from there (under touch nothing is selected).
+  if (VantorManager::TopMostScreen() == this) {
+    lastSelectedObject = nullptr;
+    AutoSelectObject();
+  }
 }
 
 void VantorScreen_Launch::OpenMakerPage(const std::string& path) { VelkoraHUD::DoOpenURL(makerWebHost + path); }
@@ -319,18 +325,30 @@ void VantorScreen_Launch::OnClickedPlayButton(SceneObject*) {
 }
 
 void VantorScreen_Launch::OnClickedPlayerShipButton(SceneObject*) {
-  if (VantorManager* screens = Screens())
-    if (VantorScreen_Base* s = screens->screen_Player.Get()) s->EnableScreen();
+  VantorManager* screens = Screens();
+  if (VantorScreen_Base* s = screens ? screens->screen_Player.Get() : nullptr) {
+    s->EnableScreen();
+  } else {
+    seam::NotBuilt("The player screen (VantorManager.screen_Player)");
+  }
 }
 
 void VantorScreen_Launch::OnClickedStoreButton(SceneObject*) {
-  if (VantorManager* screens = Screens())
-    if (VantorScreen_Base* s = screens->screen_Store.Get()) s->EnableScreen();
+  VantorManager* screens = Screens();
+  if (VantorScreen_Base* s = screens ? screens->screen_Store.Get() : nullptr) {
+    s->EnableScreen();
+  } else {
+    seam::NotBuilt("The store screen (VantorManager.screen_Store)");
+  }
 }
 
 void VantorScreen_Launch::OnClickedOptionsButton(SceneObject*) {
-  if (VantorManager* screens = Screens())
-    if (VantorScreen_Base* s = screens->screen_Options.Get()) s->EnableScreen();
+  VantorManager* screens = Screens();
+  if (VantorScreen_Base* s = screens ? screens->screen_Options.Get() : nullptr) {
+    s->EnableScreen();
+  } else {
+    seam::NotBuilt("The options screen (VantorManager.screen_Options)");
+  }
 }
 
 void VantorScreen_Launch::OnClickedEditorButton(SceneObject*) {
@@ -367,7 +385,15 @@ void VantorScreen_Launch::ModWorldDownloadFailed(const std::string& reason) {
 // ---------------------------------------------------------------------------------------------------------
 // Screen
 
+bool VantorScreen_Launch::TermsPanelShown() const {
+  const SceneObject* panel = privacyScreen.Get();
+  return panel && panel->activeInHierarchy();
+}
+
 engine::SceneObject* VantorScreen_Launch::GetDefaultSelectedButton() {
+  // The terms panel covers the menu until it is answered: Accept is what a pad or the keyboard starts on.
+  if (TermsPanelShown())
+    if (engine::UIButton* accept = acceptTerms.Get()) return &accept->gameObject();
   SceneObject* grid = modeListContainerGrid.Get();
   if (grid && grid->transform().childCount() > 0) return &grid->transform().GetChild(0)->gameObject();
   Log::Info("VantorScreen_Launch.GetDefaultSelectedButtion returning null!");
@@ -397,5 +423,6 @@ void VantorScreen_Launch::Update() {
   } else {
     holdInputResetTime = 0;
   }
-  if (engine::Input::GetKey(engine::KeyCode::Escape)) engine::Application::Quit();
+  // With a dialog open, Escape answers the dialog (its back-key binding) instead.
+  if (engine::Input::GetKey(engine::KeyCode::Escape) && !dialogShown) engine::Application::Quit();
 }

@@ -4,7 +4,7 @@
 // after the sequence began). It then asks once for acceptance of the terms of use, shows four menu rows
 // (Play, Ship, Store, Options) and a status line with the platform's status and the game's version, and
 // tells the player when the save was reset. Holding C for three seconds resets the input bindings; Escape
-// quits.
+// quits unless a dialog is open (the dialog's back key has it then).
 //
 // The screen is one scene object (data/ui/Launch.json); its fields name the parts of that scene.
 #pragma once
@@ -80,7 +80,9 @@ class VantorScreen_Launch : public VantorScreen_Base {
   void ModWorldDownloadFailed(const std::string& reason);
 
   // --- Screen ------------------------------------------------------------------------------------------------
+  // Accept while the terms panel is shown, else the first menu row.
   engine::SceneObject* GetDefaultSelectedButton() override;
+  bool TermsPanelShown() const;
   void OnScreenEnabled() override;
   void Update() override;
   void Reflect(engine::FieldVisitor& v) override;

@@ -14,6 +14,9 @@ namespace {
 constexpr float kDeadZone = 0.2f;
 // An axis counts as a pressed button (and can be captured) past half way.
 constexpr float kPressThreshold = 0.5f;
+// A saved slot that the player never changed: it takes whatever default the button is defined with, so a
+// pad connected at a later start still gets its profile's inputs.
+constexpr const char* kDefaultSlot = "Default";
 
 bool ParseInt(std::string_view s, int& out) {
   if (s.empty() || s.size() > 2) return false;
@@ -154,6 +157,10 @@ bool InputMap::Up(const Binding& b, const InputState& s) {
 
 const InputState& InputMap::state() const { return mStateOverride ? *mStateOverride : Input::state(); }
 
+InputMap::Binding InputMap::SlotFor(const std::string& saved, const Button& b, int slot) const {
+  return ParseOrWarn(saved == kDefaultSlot ? b.defaults[slot] : saved, b.name);
+}
+
 const InputMap::Button* InputMap::FindButton(const std::string& name, const char* caller) const {
   auto it = mButtonIndex.find(name);
   if (it != mButtonIndex.end()) return &mButtons[it->second];
@@ -211,10 +218,14 @@ void InputMap::DefineButton(const std::string& name, const std::string& primary,
   b.name = name;
   b.defaults[0] = primary;
   b.defaults[1] = secondary;
-  std::string p = primary, s = secondary;
-  if (auto saved = mSaved.find(name); saved != mSaved.end()) p = saved->second.first, s = saved->second.second;
-  b.slots[0] = ParseOrWarn(p, name);
-  b.slots[1] = ParseOrWarn(s, name);
+  auto saved = mSaved.find(name);
+  if (saved == mSaved.end()) {
+    b.slots[0] = ParseOrWarn(primary, name);
+    b.slots[1] = ParseOrWarn(secondary, name);
+  } else {
+    b.slots[0] = SlotFor(saved->second.first, b, 0);
+    b.slots[1] = SlotFor(saved->second.second, b, 1);
+  }
   mWarned.erase(name);
 }
 
@@ -328,7 +339,22 @@ void InputMap::Update(const InputState& s) {
 
 std::string InputMap::SaveBindings() const {
   std::string out;
-  for (const Button& b : mButtons) out += b.name + "\t" + b.slots[0].text + "\t" + b.slots[1].text + "\n";
+  for (const Button& b : mButtons) {
+    std::string slot[2];
+    bool changed = false;
+    for (int i = 0; i < 2; ++i) {
+      // Spelled as a binding's text is; an unreadable default was left unbound.
+      std::optional<Binding> def = Parse(b.defaults[i]);
+      const std::string defText = def ? def->text : std::string("None");
+      if (b.slots[i].text == defText) {
+        slot[i] = kDefaultSlot;
+      } else {
+        slot[i] = b.slots[i].text;
+        changed = true;
+      }
+    }
+    if (changed) out += b.name + "\t" + slot[0] + "\t" + slot[1] + "\n";
+  }
   // Saved bindings of buttons this run has not defined are kept, so a build that defines fewer buttons
   // does not throw the player's choices away.
   for (const std::string& name : mSavedOrder) {
@@ -353,7 +379,8 @@ bool InputMap::LoadBindings(const std::string& text) {
     for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
       fields.push_back(line.substr(start, tab - start));
     fields.push_back(line.substr(start));
-    if (fields.size() != 3 || fields[0].empty() || !Parse(fields[1]) || !Parse(fields[2])) {
+    auto readable = [](const std::string& f) { return f == kDefaultSlot || Parse(f).has_value(); };
+    if (fields.size() != 3 || fields[0].empty() || !readable(fields[1]) || !readable(fields[2])) {
       Log::Warning("InputMap::LoadBindings: line " + std::to_string(lineNo) + " is not a binding: \"" + line + "\"");
       ok = false;
       continue;
@@ -362,8 +389,8 @@ bool InputMap::LoadBindings(const std::string& text) {
     if (!mSaved.count(name)) mSavedOrder.push_back(name);
     mSaved[name] = {fields[1], fields[2]};
     if (auto it = mButtonIndex.find(name); it != mButtonIndex.end()) {
-      mButtons[it->second].slots[0] = *Parse(fields[1]);
-      mButtons[it->second].slots[1] = *Parse(fields[2]);
+      Button& b = mButtons[it->second];
+      for (int i = 0; i < 2; ++i) b.slots[i] = SlotFor(fields[1 + i], b, i);
     }
   }
   return ok;

@@ -92,7 +92,9 @@ public:
   bool IsForbidden(KeyCode k) const { return mForbidden.count(k) != 0; }
 
   // --- Saved bindings ------------------------------------------------------------------------------------
-  // One line per button: name, primary and secondary input separated by tabs.
+  // One line per button the player changed: name, primary and secondary input separated by tabs, a slot
+  // left as defined written "Default" (it takes the definition's default when loaded, whatever that is then:
+  // a pad connected at a later start gets its inputs). Buttons left as defined are not written.
   std::string SaveBindings() const;
   // Applies the text to the buttons defined now and keeps it for buttons defined later. Lines that cannot
   // be read are logged and skipped; false if there was any.
@@ -130,6 +132,8 @@ private:
   static bool Down(const Binding& b, const InputState& s);
   static bool Up(const Binding& b, const InputState& s);
   Binding ParseOrWarn(const std::string& input, const std::string& button) const;
+  // A saved slot's input for the button: the saved one, or the button's default where the save says so.
+  Binding SlotFor(const std::string& saved, const Button& b, int slot) const;
   const Button* FindButton(const std::string& name, const char* caller) const;
   const InputState& state() const;
   std::optional<std::string> DetectInput(const InputState& s) const;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -142,6 +143,41 @@ bool Application::headless() { return gHeadless; }
 void Application::SetHeadless(bool headless) { gHeadless = headless; }
 
 void Application::Quit() { gQuit = true; }
+
+namespace {
+static_assert(std::atomic<bool>::is_always_lock_free, "the quit flag is set from signal handlers");
+volatile sig_atomic_t gQuitSignals = 0;
+void OnQuitSignal(int sig) {
+  if (gQuitSignals != 0) {
+    // Asked twice: the orderly path is stuck or too slow for whoever sends the signals.
+    signal(sig, SIG_DFL);
+    raise(sig);
+    return;
+  }
+  gQuitSignals = 1;
+  gQuit = true;
+}
+}  // namespace
+
+void Application::InstallQuitSignalHandlers() {
+  // One path windowed and headless: SDL would otherwise put in handlers of its own (windowed only) that turn
+  // the signals into its quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction sa {};
+  sa.sa_handler = OnQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  gQuitSignals = 0;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+void Application::RemoveQuitSignalHandlers() {
+  gQuitSignals = 0;
+  signal(SIGTERM, SIG_DFL);
+  signal(SIGINT, SIG_DFL);
+}
+
 bool Application::quitRequested() { return gQuit; }
 void Application::ClearQuitRequest() { gQuit = false; }
 

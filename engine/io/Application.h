@@ -17,7 +17,14 @@ public:
   static void SetHeadless(bool headless);
 
   // Asks the main loop to end after the current frame; OnApplicationQuit runs before the process exits.
+  // Safe to call from a signal handler.
   static void Quit();
+  // SIGTERM and SIGINT ask to quit (Quit) instead of ending the process on the spot, so the game's quit
+  // handlers still write what is unsaved; SDL is told to leave them alone. A second signal while the first
+  // is being handled ends the process at once, for a program stuck on the way out.
+  static void InstallQuitSignalHandlers();
+  // Puts the default handlers back (tests).
+  static void RemoveQuitSignalHandlers();
   static bool quitRequested();
   static void ClearQuitRequest();
 

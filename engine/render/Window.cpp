@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/io/Application.h"
 #include "engine/io/EventPump.h"
 #include "engine/io/Log.h"
 
@@ -78,7 +79,12 @@ void Window::OnEvent(const SDL_Event& e) {
   if (e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(mWindow)) {
     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
       SDL_GL_GetDrawableSize(mWindow, &mWidth, &mHeight);
-    else if (e.window.event == SDL_WINDOWEVENT_CLOSE) mCloseRequested = true;
+    else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+      mCloseRequested = true;
+      // The close button quits the way the menu's quit does (the saves are written on the way out), whether
+      // or not SDL follows it with its own quit event.
+      Application::Quit();
+    }
   }
 }
 
@@ -99,6 +105,15 @@ void Window::SetSize(int w, int h) {
 
 void Window::SetVSync(int count) {
   if (SDL_GL_SetSwapInterval(count > 0 ? 1 : 0) != 0 && count > 0) SDL_GL_SetSwapInterval(0);
+  mVSyncRefreshHz = 0;
+  if (SDL_GL_GetSwapInterval() != 0) {
+    SDL_DisplayMode m;
+    const int display = SDL_GetWindowDisplayIndex(mWindow);
+    // An unknown rate reads as 60, the common case; it only bounds how fast a vsync that does not wait runs.
+    mVSyncRefreshHz = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &m) == 0 && m.refresh_rate > 0
+                          ? m.refresh_rate
+                          : 60;
+  }
 }
 
 void Window::SetTitle(const std::string& t) { SDL_SetWindowTitle(mWindow, t.c_str()); }

@@ -37,6 +37,8 @@ public:
   void SetFullScreen(bool on);
   void SetSize(int w, int h);
   void SetVSync(int count);
+  // The display's refresh rate while vsync is on, 0 while it is off (the frame pacer's bound).
+  int vsyncRefreshRate() const { return mVSyncRefreshHz; }
   void SetTitle(const std::string& t);
   std::vector<Resolution> DisplayModes() const;
   Resolution DesktopMode() const;
@@ -53,6 +55,7 @@ private:
   int mWidth = 0, mHeight = 0;
   bool mFullScreen = false;
   bool mCloseRequested = false;
+  int mVSyncRefreshHz = 0;
   int mListener = 0;
   std::string mGlRenderer;
 };

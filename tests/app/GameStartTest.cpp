@@ -1,118 +1,19 @@
 // [App][Start] The game as the program starts it: the game's own scenes (the controller's, the menus, the
 // launch screen), the load sequence to its end, and the launch screen with its splash, terms panel, main
 // menu and status line. Headless always; on a display (Xvfb in CI) the launch screen is also drawn and saved
-// as launch-screen.png (the terms panel of a first start) and launch-menu.png (the menu once they are
-// accepted) in the test's working folder.
+// in the test's working folder as launch-screen.png (the terms panel of a first start), launch-menu.png (the
+// menu once they are accepted by keyboard), first-start-keyboard-menu.png (a row down) and
+// first-start-keyboard-dialog.png (a dialog over it).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-
-#include "../engine/io/TempFolder.h"
-#include "core/GameScenes.h"
-#include "core/GameState.h"
-#include "core/StringManager.h"
-#include "core/VKAInput.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/input/InputMap.h"
-#include "engine/input/InputSystem.h"
-#include "engine/io/Application.h"
-#include "engine/io/File.h"
-#include "engine/io/Log.h"
-#include "engine/io/Prefs.h"
-#include "engine/render/Camera.h"
-#include "engine/render/QualitySettings.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Texture.h"
-#include "engine/scene/World.h"
-#include "engine/widgets/UICamera.h"
-#include "engine/widgets/UILabel.h"
-#include "progression/Platform.h"
-#include "progression/SaveGame.h"
-#include "ui/UIInput.h"
-#include "ui/VantorManager.h"
-#include "ui/VantorScreen_GenericDialog.h"
-#include "ui/VantorScreen_Launch.h"
+#include "GameStartFixture.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
 
 namespace {
 
-void ResetProgram() {
-  engine::InputMap& map = engine::InputMap::Get();
-  map.SetChangedCallback(nullptr);
-  map.Clear();
-  VKAInput::ResetProcessState();
-  ControllerProfiles::Profiles.clear();
-  StringManager::Unload();
-  GameState::ResetProcessState();
-  SaveGame::ResetProcessState();
-  VantorManager::ResetProcessState();
-  VantorScreen_Launch::showingLaunchScreen = true;
-  engine::UICamera::ResetState();
-  engine::QualitySettings::Reset();
-  Platform::SetPlatform(nullptr);
-}
-
-class GameStart : public ::testing::Test {
-protected:
-  void SetUp() override {
-    engine::Application::SetPersistentDataPath(mTmp.path());
-    std::filesystem::create_directories(mTmp / "Documents");
-    engine::Application::SetDocumentsPath(mTmp / "Documents");
-    engine::Prefs::Open(mTmp / "prefs.json");
-    ResetProgram();
-  }
-  void TearDown() override {
-    mRender.reset();
-    mAudio.reset();
-    mInput.reset();
-    mWorld.reset();
-    ResetProgram();
-    engine::Prefs::Open("");
-    engine::Application::SetDocumentsPath("");
-    engine::Application::SetPersistentDataPath("");
-  }
-
-  // The program's start, with a renderer of the caller's choice (headless when none is given).
-  void Start(std::unique_ptr<engine::RenderSystem> render = nullptr) {
-    mWorld = std::make_unique<engine::World>();
-    mInput = std::make_unique<engine::InputSystem>(*mWorld);
-    mAudio = std::make_unique<engine::AudioSystem>(*mWorld, engine::AudioSystem::Output::Silent);
-    mRender = render ? std::move(render) : engine::RenderSystem::CreateHeadless(1280, 720);
-    mRender->Attach(*mWorld);
-    ASSERT_TRUE(GameScenes::LoadGame(*mWorld));
-    screens = VantorManager::InstanceOrNull();
-    ASSERT_NE(screens, nullptr);
-    launch = screens->screen_Launch.Get();
-    ASSERT_NE(launch, nullptr) << "the launch screen is mounted and handed to the screen manager";
-  }
-  // To the end of the load sequence, then the splash's fade.
-  void RunToLaunchScreen() {
-    int n = 0;
-    while (!GameState::loadSequenceDone && n++ < 1000) mWorld->Step();
-    ASSERT_TRUE(GameState::loadSequenceDone);
-    for (int i = 0; i < 60; ++i) mWorld->Step();
-  }
-  void Quit() {
-    mWorld->SendApplicationQuit();
-    mRender.reset();
-    mAudio.reset();
-    mInput.reset();
-    mWorld.reset();
-    ResetProgram();
-    engine::Prefs::Reload();
-  }
-
-  engine::testing::TempFolder mTmp;
-  std::unique_ptr<engine::World> mWorld;
-  std::unique_ptr<engine::InputSystem> mInput;
-  std::unique_ptr<engine::AudioSystem> mAudio;
-  std::unique_ptr<engine::RenderSystem> mRender;
-  VantorManager* screens = nullptr;
-  VantorScreen_Launch* launch = nullptr;
-};
+using app_test::GameStart;
 
 TEST_F(GameStart, FirstStart_EndsOnTheLaunchScreenWithTheTermsPanel) {
   LogCapture cap;
@@ -148,7 +49,8 @@ TEST_F(GameStart, FirstStart_EndsOnTheLaunchScreenWithTheTermsPanel) {
     if (engine::UILabel* l = row->gameObject().GetComponentInChildren<engine::UILabel>()) rows.push_back(l->text());
   EXPECT_EQ(rows, (std::vector<std::string>{"Play", "Ship", "Store", "Options"}))
       << "exactly four rows, however often built";
-  EXPECT_EQ(launch->GetDefaultSelectedButton(), &grid.GetChild(0)->gameObject());
+  EXPECT_EQ(launch->GetDefaultSelectedButton(), &launch->acceptTerms->gameObject())
+      << "while the terms panel covers the menu, Accept is the default";
   EXPECT_EQ(launch->statusLabel->text(), " Version:1.06");
   EXPECT_EQ(VantorManager::TopMostScreen(), launch);
 }
@@ -252,9 +154,17 @@ TEST_F(GameStart, DrawnUnderADisplay) {
     EXPECT_NE(top.r + top.g + top.b, bottom.r + bottom.g + bottom.b) << file;
   };
   save("launch-screen.png");
-  launch->acceptTerms->OnClick();
-  for (int i = 0; i < 10; ++i) mWorld->Step();
+  // By keyboard, as a player would: onto Accept, Accept, one row down.
+  Key(engine::KeyCode::DownArrow);
+  Key(engine::KeyCode::Return);
+  ASSERT_FALSE(launch->privacyScreen->activeSelf());
   save("launch-menu.png");
+  Key(engine::KeyCode::DownArrow);
+  save("first-start-keyboard-menu.png");
+  screens->Dialog("Notice.", "Input bindings have been reset. Bindings can be configured in Options screen.",
+                  DialogType::OK);
+  for (int i = 0; i < 10; ++i) mWorld->Step();
+  save("first-start-keyboard-dialog.png");
 }
 
 }  // namespace

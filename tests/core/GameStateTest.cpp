@@ -6,6 +6,9 @@
 #include <algorithm>
 
 #include "GameFixture.h"
+#include "engine/services/LocalGameServices.h"
+#include "progression/GooglePlayPlatform.h"
+#include "progression/LocalGameServicesClient.h"
 #include "core/VRControls.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/render/TextMesh.h"
@@ -265,8 +268,38 @@ TEST_F(GameStateTest, GotoLaunchScreen_AfterAnEditorTestRunGoesBackToTheEditor) 
   game->GotoLaunchScreen(false, false);
   EXPECT_TRUE(cap.Contains(LogLevel::Info, "starting edit mode."));
   EXPECT_EQ(game->overrideParms(), nullptr);
-  // The editor cannot load worlds yet, so edit mode is refused and the state left as it was.
-  EXPECT_EQ(game->mCurrentState, GS_GameOver);
+  // The editor cannot load the world back (today it never can): the player lands on the launch screen, not
+  // in a game-over state with no world, and the editor that failed goes.
+  EXPECT_TRUE(cap.Contains(LogLevel::Warning, "going back to the launch screen"));
+  EXPECT_EQ(game->mCurrentState, GS_LaunchScreen);
+  EXPECT_EQ(screens->mCurrentState, GS_LaunchScreen);
+  EXPECT_FALSE(game->editor);
+  Frames(1);
+  EXPECT_TRUE(mWorld->FindObjectsOfType<seam::WorldEditor>(true).empty()) << "no editor copy is left behind";
+}
+
+TEST_F(GameStateTest, SecondsPlayed_OneCounterPerRunAcrossRestartsAndPortalTrips) {
+  auto seconds = [&](const std::function<void()>& fn) {
+    return Count(Recorded(fn), "PlayerStats.UpdateStat SecondsPlayed");
+  };
+  game->StartRound(false);
+  EXPECT_EQ(seconds([&] { Frames(600); }), 10u);
+  // Death half a second into a second, and a restart at once: the old counter is still waiting.
+  Frames(30);
+  game->NotifyPlayerDied();
+  game->NotifyPlayerRestart();
+  EXPECT_EQ(seconds([&] { Frames(600); }), 10u) << "counted once after a quick restart";
+  // A portal trip starts the run again while it is playing.
+  game->inPortalWorld = true;
+  game->StartRound(false);
+  game->inPortalWorld = false;
+  game->returningFromPortalWorld = true;
+  game->StartRound(false);
+  game->returningFromPortalWorld = false;
+  EXPECT_EQ(seconds([&] { Frames(600); }), 10u) << "counted once after a portal trip and back";
+  // Paused, no second passes.
+  game->SetPaused(true);
+  EXPECT_EQ(seconds([&] { Frames(120); }), 0u);
 }
 
 TEST_F(GameStateTest, EditMode_EntersOnceAndLeavesToTheLaunchScreen) {
@@ -365,6 +398,46 @@ TEST_F(GameStateTest, ServerDay_SetsTheDayAndTellsTheScreens) {
   EXPECT_TRUE(cap.Contains(LogLevel::Warning, "Couldnt' get server Info! Error: offline"));
   game->FixedSeed = 5;
   EXPECT_EQ(game->GetDateSeed(), 5);
+}
+
+TEST_F(GameStateTest, ServerDay_ASessionLeftRunningPastMidnightGetsTheNextDay) {
+  using namespace std::chrono;
+  // The platform on a clock the test moves: 23:59:50 UTC on day 20000.
+  const system_clock::time_point midnight{duration_cast<system_clock::duration>(hours(24) * 20001)};
+  system_clock::time_point now = midnight - seconds(10);
+  auto account = std::make_shared<engine::LocalGameServices>(
+      mTmp.path(), [&now] { return duration_cast<milliseconds>(now.time_since_epoch()).count(); });
+  engine::SceneObject* platformObj = engine::SceneObject::Create("Platform");
+  auto* platform = platformObj->AddComponent<GooglePlayPlatform>();
+  platform->SetClient(std::make_shared<LocalGameServicesClient>(account));
+  platform->SetClock([&now] { return now; });
+  {
+    LogCapture quiet;
+    platformObj->SendMessage("Init", true);
+    for (int i = 0; i < 10 && !Platform::IsInitialized(); ++i) Frames(1);
+  }
+  ASSERT_TRUE(Platform::IsInitialized());
+  game->OnServerInfoReceived(GooglePlayPlatform::MakeServerInfo(now));
+  ASSERT_EQ(GameState::DateCode, 20000);
+  ASSERT_EQ(game->GetWorldTimeLeftMS(), 10000);
+
+  // The day runs out after 10 s; the game looks at most every 30 s and asks again then, once.
+  now = midnight + seconds(20);
+  Frames(60 * 29);
+  EXPECT_EQ(GameState::DateCode, 20000) << "not asked before its 30 s look";
+  Frames(60 * 2);
+  EXPECT_EQ(GameState::DateCode, 20001) << "the new day arrived";
+  EXPECT_FALSE(game->waitingForServerInfo);
+  EXPECT_EQ(game->serverInfo->dateTimeLeft, 86400000 - 20000) << "measured from the clock when asked";
+  EXPECT_EQ(game->serverInfo->leaderboardIndex, (20001 - 3) % 7);
+
+  // With the day still running, later looks ask nothing.
+  std::shared_ptr<CurrentServerInfo> record = game->serverInfo;
+  now = midnight + hours(12);
+  Frames(60 * 65);
+  EXPECT_EQ(game->serverInfo, record);
+  EXPECT_GT(game->GetWorldTimeLeftMS(), 0);
+  Platform::SetPlatform(nullptr);
 }
 
 TEST_F(GameStateTest, Options_StoredAsWholePerCents) {

@@ -135,6 +135,31 @@ TEST_F(VKAInputTest, Bindings_APlayersRebindingSurvivesARestartAndAResetForgetsI
   EXPECT_EQ(engine::Prefs::GetString(VKAInput::kBindingsKey).find("Action\tX"), std::string::npos);
 }
 
+TEST_F(VKAInputTest, Bindings_OnlyWhatThePlayerChangedIsSavedSoAPadConnectedLaterGetsItsDefaults) {
+  // First start keyboard only; the player moves one key.
+  VKAInput::InitializeInput();
+  InputMap::Get().Rebind("Left", "A", Secondary("Left"));
+  EXPECT_EQ(engine::Prefs::GetString(VKAInput::kBindingsKey), "Left\tA\tDefault\n")
+      << "one line, for the one button changed, its untouched slot left to the definition";
+
+  // The next start, a pad connected: every untouched binding takes the profile's input.
+  core_test::ResetInputAndStrings();
+  ConnectPad(7, "Xbox 360 Controller");
+  {
+    LogCapture quiet;
+    VKAInput::InitializeInput();
+  }
+  EXPECT_EQ(Primary("Left"), "A");
+  EXPECT_EQ(Secondary("Left"), "Joy Axis 1-");
+  for (const Defaults& d : kDefaults) {
+    if (std::string(d.action) == "Left") continue;
+    SCOPED_TRACE(d.action);
+    EXPECT_EQ(Primary(d.action), d.primary);
+    EXPECT_EQ(Secondary(d.action), d.padSecondary);
+  }
+  EXPECT_EQ(Secondary("Action"), "JoystickButton0") << "not \"None\" from the keyboard-only start";
+}
+
 TEST_F(VKAInputTest, Axis_CachedForTheFrameAndMutedWhileTheUIHasTheInput) {
   VKAInput::InitializeInput();
   engine::InputState state;

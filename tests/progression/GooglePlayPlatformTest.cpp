@@ -176,6 +176,9 @@ TEST_F(GooglePlay, ServerDayFromTheClockInUtc) {
       {"2024-02-29 06:30:00.000", Utc(19782, 6, 30), 19782, 4, 63000000},
       {"2025-06-01 00:00:00.000 (Sunday)", Utc(20240), 20240, 0, 86400000},
       {"2025-06-07 23:59:59.999 (Saturday)", Utc(20246, 23, 59, 59, 999), 20246, 6, 1},
+      // A clock finer than a millisecond: the time left is the difference truncated, not the clock.
+      {"2025-06-07 23:59:59.9995", Utc(20246, 23, 59, 59, 999) + std::chrono::microseconds(500), 20246, 6, 0},
+      {"2025-06-07 23:59:59.9985", Utc(20246, 23, 59, 59, 998) + std::chrono::microseconds(500), 20246, 6, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);

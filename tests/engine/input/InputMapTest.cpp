@@ -272,7 +272,7 @@ TEST_F(InputMapTest, Saved_BindingsSurviveARestartsDefinitions) {
   next.DefineButton("Screenshot", "Slash");  // new in this version: its default stands
   EXPECT_EQ(next.GetText("Action", 1), "K");
   EXPECT_EQ(next.GetText("Action", 2), "JoystickButton0");
-  EXPECT_EQ(next.GetText("Left", 2), "Joy Axis 1-");
+  EXPECT_EQ(next.GetText("Left", 2), "None") << "never changed, so this start's default stands";
   EXPECT_EQ(next.GetText("Pause", 1), "Escape");
   EXPECT_EQ(next.GetText("Pause", 2), "Joy2 Axis 5+");
   EXPECT_EQ(next.GetText("Screenshot", 1), "Slash");
@@ -292,7 +292,14 @@ TEST_F(InputMapTest, Saved_LoadingAppliesToDefinedButtonsAndKeepsUnknownOnes) {
   EXPECT_TRUE(cap.Contains("line 4"));
   EXPECT_EQ(map.GetText("Action", 1), "X");
   // A button this build does not define keeps its saved line.
-  EXPECT_EQ(map.SaveBindings(), "Action\tX\tNone\nOld\tF1\tNone\n");
+  EXPECT_EQ(map.SaveBindings(), "Action\tX\tDefault\nOld\tF1\tNone\n");
+  // A slot saved as "Default" takes the definition's default, whatever it is at that start.
+  ASSERT_TRUE(map.LoadBindings("Action\tDefault\tJoystickButton4\n"));
+  map.DefineButton("Action", "Return", "None");
+  EXPECT_EQ(map.GetText("Action", 1), "Return");
+  EXPECT_EQ(map.GetText("Action", 2), "JoystickButton4");
+  map.Rebind("Action", "Return", "None");
+  EXPECT_EQ(map.SaveBindings(), "Old\tF1\tNone\n") << "a button back at its defaults is not written";
 }
 
 TEST_F(InputMapTest, Saved_ChangedCallbackFollowsPlayerChangesOnly) {

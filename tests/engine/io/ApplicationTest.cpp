@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -154,6 +155,18 @@ TEST_F(IoApplication, QuitOnlyRaisesAFlag) {
   EXPECT_TRUE(Application::quitRequested());
   Application::ClearQuitRequest();
   EXPECT_FALSE(Application::quitRequested());
+}
+
+TEST_F(IoApplication, QuitSignalsAskForTheOrderlyQuit) {
+  Application::ClearQuitRequest();
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+    Application::InstallQuitSignalHandlers();
+    ASSERT_EQ(raise(sig), 0);
+    EXPECT_TRUE(Application::quitRequested()) << "the process lives on to quit in order";
+    Application::RemoveQuitSignalHandlers();
+    Application::ClearQuitRequest();
+  }
 }
 
 TEST_F(IoApplication, BuildFlagsAndPlatform) {

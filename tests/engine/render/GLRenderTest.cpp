@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <SDL.h>
+
+#include "engine/io/Application.h"
+#include "engine/io/EventPump.h"
 #include "engine/io/File.h"
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
@@ -329,4 +333,27 @@ TEST_F(GLRender, ScreenshotAtTwiceTheSize) {
 }
 
 }  // namespace
+TEST_F(GLRender, TheWindowsCloseButtonAsksForTheOrderlyQuit) {
+  Application::ClearQuitRequest();
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  e.window.windowID = SDL_GetWindowID(rs->window()->sdlWindow());
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  EventPump::Pump();
+  EXPECT_TRUE(rs->window()->closeRequested());
+  EXPECT_TRUE(Application::quitRequested()) << "the loop ends and the quit handlers run, as for the menu's quit";
+  Application::ClearQuitRequest();
+}
+
+TEST_F(GLRender, TheVsyncRateIsKnownWhileVsyncIsOn) {
+  rs->window()->SetVSync(0);
+  EXPECT_EQ(rs->window()->vsyncRefreshRate(), 0);
+  rs->window()->SetVSync(1);
+  // A display may refuse vsync; when it takes it, the pacer gets a rate to bound a swap that does not wait.
+  if (SDL_GL_GetSwapInterval() != 0) {
+    EXPECT_GT(rs->window()->vsyncRefreshRate(), 0);
+  }
+}
+
 }  // namespace engine

@@ -1,0 +1,127 @@
+// The game as the program starts it, for the app tests: the game's own scenes (the controller's, the menus,
+// the launch screen) on a fresh world, input system, silent audio and a renderer (headless unless a test
+// gives one), over a data folder of the test's own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "../engine/io/TempFolder.h"
+#include "core/GameScenes.h"
+#include "core/GameState.h"
+#include "core/StringManager.h"
+#include "core/VKAInput.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputMap.h"
+#include "engine/input/InputSystem.h"
+#include "engine/io/Application.h"
+#include "engine/io/File.h"
+#include "engine/io/Log.h"
+#include "engine/io/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/World.h"
+#include "engine/widgets/UICamera.h"
+#include "engine/widgets/UILabel.h"
+#include "progression/Platform.h"
+#include "progression/SaveGame.h"
+#include "ui/UIInput.h"
+#include "ui/VantorManager.h"
+#include "ui/VantorScreen_GenericDialog.h"
+#include "ui/VantorScreen_Launch.h"
+
+namespace app_test {
+
+inline void ResetProgram() {
+  engine::InputMap& map = engine::InputMap::Get();
+  map.SetChangedCallback(nullptr);
+  map.Clear();
+  VKAInput::ResetProcessState();
+  ControllerProfiles::Profiles.clear();
+  StringManager::Unload();
+  GameState::ResetProcessState();
+  SaveGame::ResetProcessState();
+  VantorManager::ResetProcessState();
+  VantorScreen_Launch::showingLaunchScreen = true;
+  engine::UICamera::ResetState();
+  engine::QualitySettings::Reset();
+  Platform::SetPlatform(nullptr);
+}
+
+class GameStart : public ::testing::Test {
+protected:
+  void SetUp() override {
+    engine::Application::SetPersistentDataPath(mTmp.path());
+    std::filesystem::create_directories(mTmp / "Documents");
+    engine::Application::SetDocumentsPath(mTmp / "Documents");
+    engine::Prefs::Open(mTmp / "prefs.json");
+    ResetProgram();
+  }
+  void TearDown() override {
+    mRender.reset();
+    mAudio.reset();
+    mInput.reset();
+    mWorld.reset();
+    ResetProgram();
+    engine::Prefs::Open("");
+    engine::Application::SetDocumentsPath("");
+    engine::Application::SetPersistentDataPath("");
+  }
+
+  // The program's start, with a renderer of the caller's choice (headless when none is given).
+  void Start(std::unique_ptr<engine::RenderSystem> render = nullptr) {
+    mWorld = std::make_unique<engine::World>();
+    mInput = std::make_unique<engine::InputSystem>(*mWorld);
+    mAudio = std::make_unique<engine::AudioSystem>(*mWorld, engine::AudioSystem::Output::Silent);
+    mRender = render ? std::move(render) : engine::RenderSystem::CreateHeadless(1280, 720);
+    mRender->Attach(*mWorld);
+    ASSERT_TRUE(GameScenes::LoadGame(*mWorld));
+    screens = VantorManager::InstanceOrNull();
+    ASSERT_NE(screens, nullptr);
+    launch = screens->screen_Launch.Get();
+    ASSERT_NE(launch, nullptr) << "the launch screen is mounted and handed to the screen manager";
+  }
+  // To the end of the load sequence, then the splash's fade.
+  void RunToLaunchScreen() {
+    int n = 0;
+    while (!GameState::loadSequenceDone && n++ < 1000) mWorld->Step();
+    ASSERT_TRUE(GameState::loadSequenceDone);
+    for (int i = 0; i < 60; ++i) mWorld->Step();
+  }
+  // Runs the script to its end, then long enough for the UI input to come back (leaving a screen turns it
+  // off for 0.25 s).
+  void Play(engine::InputScript s) {
+    mInput->SetScript(std::move(s));
+    int n = 0;
+    while (!mInput->scriptFinished() && n++ < 1000) mWorld->Step();
+    for (int i = 0; i < 20; ++i) mWorld->Step();
+  }
+  void Key(engine::KeyCode k) {
+    engine::InputScript s;
+    s.At(0).Press(k).At(1).Release(k);
+    Play(std::move(s));
+  }
+  void Quit() {
+    mWorld->SendApplicationQuit();
+    mRender.reset();
+    mAudio.reset();
+    mInput.reset();
+    mWorld.reset();
+    ResetProgram();
+    engine::Prefs::Reload();
+  }
+
+  engine::testing::TempFolder mTmp;
+  std::unique_ptr<engine::World> mWorld;
+  std::unique_ptr<engine::InputSystem> mInput;
+  std::unique_ptr<engine::AudioSystem> mAudio;
+  std::unique_ptr<engine::RenderSystem> mRender;
+  VantorManager* screens = nullptr;
+  VantorScreen_Launch* launch = nullptr;
+};
+
+}  // namespace app_test
