@@ -127,7 +127,9 @@ public:
 
   // --- Scenes ------------------------------------------------------------------------------------------
   // Loads data/scenes/<name>.json additively; returns the scene id (0 is the persistent scene), -1 on a
-  // file that cannot be read. Bad content is logged and skipped.
+  // file that cannot be read or whose objects nest more than kMaxSceneDepth deep. Bad content is logged and
+  // skipped.
+  static constexpr size_t kMaxSceneDepth = 256;  // the XML reader's limit too
   int LoadScene(const std::string& name);
   int LoadSceneFromText(const std::string& text, const std::string& label);
   // Loads data/<resourcePath>.json additively (screens: "ui/Demo"); the scene is named by the path. -1 on a
