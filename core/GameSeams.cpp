@@ -15,8 +15,8 @@
 using engine::Log;
 
 namespace {
-std::set<std::string>& Noticed() {
-  static std::set<std::string> s;
+std::set<std::string, std::less<>>& Noticed() {
+  static std::set<std::string, std::less<>> s;
   return s;
 }
 }  // namespace
@@ -39,7 +39,10 @@ namespace seam {
 
 void NotBuilt(const char* operation, bool note) {
   if (note) CallJournal::Note(operation);
-  if (Noticed().insert(operation).second) Log::Info(std::string(operation) + " is not built yet; nothing done");
+  // Some seams are called every frame: only the first call of each may allocate.
+  if (Noticed().find(std::string_view(operation)) != Noticed().end()) return;
+  Noticed().emplace(operation);
+  Log::Info(std::string(operation) + " is not built yet; nothing done");
 }
 
 void ResetProcessState() {

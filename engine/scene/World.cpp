@@ -112,17 +112,17 @@ void World::Step(float dt) {
       }
     }
   }
-  RunUpdate(&Component::Update);
+  RunUpdate(kUpdatePass, &Component::Update);
   RunRoutines();
   runHooks(FramePhase::Physics);
-  RunUpdate(&Component::LateUpdate);
+  RunUpdate(kLateUpdatePass, &Component::LateUpdate);
   runHooks(FramePhase::Render);
   runHooks(FramePhase::PostRender);
-  RunUpdate(&Component::OnPostRender);
+  RunUpdate(kPostRenderPass, &Component::OnPostRender);
   RunEndOfFrame();
   runHooks(FramePhase::EndOfFrame);
   runHooks(FramePhase::GuiBegin);
-  RunUpdate(&Component::OnGui);
+  RunUpdate(kGuiPass, &Component::OnGui);
   runHooks(FramePhase::GuiEnd);
   RunDeferredDestroys();
   CompactRoutines();
@@ -131,77 +131,60 @@ void World::Step(float dt) {
   sCurrent = outer;
 }
 
-void World::RunUpdate(void (Component::*hook)()) {
+void World::RunUpdate(Pass pass, void (Component::*hook)()) {
   FlushUpdateList();
-  mIteratingUpdate = true;
-  size_t n = mUpdateList.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = mUpdateList[i];
+  mPasses[pass].ForEach([hook](Component* c) {
     // Nothing runs before Start; a component enabled after this frame's start pass waits for the next one.
-    if (c && c->mStarted) (c->*hook)();
-  }
-  mIteratingUpdate = false;
+    if (c->mStarted) (c->*hook)();
+  });
 }
 
 void World::RegisterAttached(Component& c) {
-  if (c.mSequence == 0) c.mSequence = mNextSequence++;
+  if (c.mSequence == 0) {
+    c.mSequence = mNextSequence++;
+    c.mHooks = c.HookMask();
+  }
 }
 
 namespace {
-// Components enabled since the last flush wait here, so one enabled mid-pass first updates next pass.
-constexpr int32_t kPendingSlot = INT32_MAX;
+constexpr uint32_t kPassHooks[] = {Component::kHookUpdate, Component::kHookLateUpdate, Component::kHookPostRender,
+                                   Component::kHookGui, Component::kHookApplication};
 }  // namespace
 
+// Components enabled since the last flush wait among the pending adds, so one enabled mid-pass first runs in
+// the next pass.
 void World::AddToUpdateList(Component& c) {
-  if (c.mUpdateSlot >= 0 || dynamic_cast<Transform*>(&c)) return;
-  c.mUpdateSlot = kPendingSlot;
+  if (c.mPasses != Component::Passes::None || c.mHooks == 0) return;
+  c.mPasses = Component::Passes::Pending;
   c.mPendingAddSlot = static_cast<int32_t>(mUpdateAdds.size());
   mUpdateAdds.push_back(&c);
 }
 
 void World::RemoveFromUpdateList(Component& c) {
-  if (c.mUpdateSlot < 0) return;
-  if (c.mUpdateSlot == kPendingSlot) {
+  if (c.mPasses == Component::Passes::Pending) {
     size_t slot = static_cast<size_t>(c.mPendingAddSlot);
     if (slot < mUpdateAdds.size() && mUpdateAdds[slot] == &c) mUpdateAdds[slot] = nullptr;
     c.mPendingAddSlot = -1;
-  } else {
-    size_t slot = static_cast<size_t>(c.mUpdateSlot);
-    if (slot < mUpdateList.size() && mUpdateList[slot] == &c) {
-      mUpdateList[slot] = nullptr;
-      mUpdateListDirty = true;
-    }
+  } else if (c.mPasses == Component::Passes::Joined) {
+    UpdateList::Key key{c.mUpdateOrder, c.mSequence};
+    for (int p = 0; p < kPassCount; ++p)
+      if (c.mHooks & kPassHooks[p]) mPasses[p].Remove(key);
   }
-  c.mUpdateSlot = -1;
+  c.mPasses = Component::Passes::None;
 }
 
 void World::FlushUpdateList() {
-  bool changed = false;
-  if (mUpdateListDirty) {
-    mUpdateList.erase(std::remove(mUpdateList.begin(), mUpdateList.end(), nullptr), mUpdateList.end());
-    mUpdateListDirty = false;
-    changed = true;
+  if (mUpdateAdds.empty()) return;
+  for (Component* a : mUpdateAdds) {
+    if (!a) continue;
+    a->mPendingAddSlot = -1;
+    a->mPasses = Component::Passes::Joined;
+    a->mUpdateOrder = a->UpdateOrder();
+    UpdateList::Key key{a->mUpdateOrder, a->mSequence};
+    for (int p = 0; p < kPassCount; ++p)
+      if (a->mHooks & kPassHooks[p]) mPasses[p].Insert(a, key);
   }
-  if (!mUpdateAdds.empty()) {
-    auto less = [](Component* a, Component* b) {
-      int oa = a->UpdateOrder(), ob = b->UpdateOrder();
-      return oa != ob ? oa < ob : a->mSequence < b->mSequence;
-    };
-    size_t mid = mUpdateList.size();
-    for (Component* a : mUpdateAdds)
-      if (a) {
-        a->mPendingAddSlot = -1;
-        mUpdateList.push_back(a);
-      }
-    mUpdateAdds.clear();
-    std::sort(mUpdateList.begin() + static_cast<std::ptrdiff_t>(mid), mUpdateList.end(), less);
-    if (mid > 0 && mid < mUpdateList.size() && less(mUpdateList[mid], mUpdateList[mid - 1]))
-      std::inplace_merge(mUpdateList.begin(), mUpdateList.begin() + static_cast<std::ptrdiff_t>(mid),
-                         mUpdateList.end(), less);
-    changed = true;
-  }
-  if (changed)
-    for (size_t i = 0; i < mUpdateList.size(); ++i) mUpdateList[i]->mUpdateSlot = static_cast<int32_t>(i);
+  mUpdateAdds.clear();
 }
 
 void World::ActivateComponent(Component& c) {
@@ -231,9 +214,11 @@ void World::DeactivateComponent(Component& c, bool stopRoutines) {
 
 void World::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
   FlushUpdateList();
-  auto list = mUpdateList;
+  // A copy: handlers may enable, disable or destroy components (storage outlives the call).
+  std::vector<Component*> list;
+  mPasses[kApplicationPass].CopyTo(list);
   for (Component* c : list)
-    if (c && c->IsAlive() && c->mEnabledCalled) fn(*c);
+    if (c->IsAlive() && c->mEnabledCalled) fn(*c);
 }
 
 void World::SendApplicationFocus(bool focused) {
@@ -330,6 +315,7 @@ void World::MarkTemplate(SceneObject* o) {
   o->mHidden = true;
   o->mActiveSelf = false;
   o->UpdateActiveInHierarchy();
+  o->mTransform->SubtreeChanged();
 }
 
 void World::Destroy(Object* o, float delay) {
@@ -373,11 +359,14 @@ void World::DestroyComponentNow(Component* c) {
     return;
   }
   c->mDestroying = true;
+  SceneObject* o = c->mOwner;
+  // Lookups skip it from now on, and it leaves the object's list below: caches of either go stale twice.
+  o->mTransform->AncestryChanged();
+  o->mTransform->SubtreeChanged();
   DeactivateComponent(*c, true);
   if (c->mAwoken) c->OnDestroy();
   c->StopAllRoutines();
   c->ReleaseHandle();
-  SceneObject* o = c->mOwner;
   auto& comps = o->mComponents;
   for (size_t i = 0; i < comps.size(); ++i)
     if (comps[i].get() == c) {
@@ -385,12 +374,16 @@ void World::DestroyComponentNow(Component* c) {
       comps.erase(comps.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
+  o->mTransform->AncestryChanged();
+  o->mTransform->SubtreeChanged();
 }
 
 void World::DestroyObjectNow(SceneObject* o) {
   if (o->mDestroying) return;
   // Mark the whole subtree first so callbacks can't resurrect parts of it.
   for (SceneObject* s : Subtree(*o)) s->mDestroying = true;
+  o->mTransform->AncestryChanged();
+  o->mTransform->SubtreeChanged();
   o->UpdateActiveInHierarchy();  // OnDisable down the subtree, routines stopped
 
   // OnDestroy in pre-order; an object's handles are released once its whole subtree is done, so a child's
@@ -430,6 +423,7 @@ void World::DestroyObjectNow(SceneObject* o) {
   Transform& t = o->transform();
   if (t.parent()) {
     t.parent()->RemoveChild(&t);
+    t.parent()->SubtreeChanged();
     t.mParent = nullptr;
   } else {
     RemoveRoot(o);
@@ -541,7 +535,9 @@ SceneObject* World::Instantiate(const SceneObject& original, Transform* parent) 
   for (const auto& [from, to] : map)
     if (auto* c = dynamic_cast<Component*>(to); c && !dynamic_cast<Transform*>(c)) c->Reflect(remap);
   copy->mTransform->MarkDirty();
+  copy->mTransform->SubtreeChanged();
   copy->UpdateActiveInHierarchy();
+  copy->mTransform->SubtreeChanged();
   return copy;
 }
 
@@ -558,7 +554,9 @@ SceneObject* World::Instantiate(const SceneObject& original, Vector3 position, Q
     if (auto* c = dynamic_cast<Component*>(to); c && !dynamic_cast<Transform*>(c)) c->Reflect(remap);
   copy->mTransform->MarkDirty();
   copy->mTransform->SetPositionAndRotation(position, rotation);
+  copy->mTransform->SubtreeChanged();
   copy->UpdateActiveInHierarchy();
+  copy->mTransform->SubtreeChanged();
   return copy;
 }
 

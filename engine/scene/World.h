@@ -21,6 +21,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/UpdateList.h"
 
 namespace engine {
 
@@ -172,7 +173,9 @@ private:
   void AddToUpdateList(Component& c);
   void RemoveFromUpdateList(Component& c);
   void FlushUpdateList();
-  void RunUpdate(void (Component::*hook)());
+  // The per-frame passes, and the list of components with application hooks.
+  enum Pass { kUpdatePass, kLateUpdatePass, kPostRenderPass, kGuiPass, kApplicationPass, kPassCount };
+  void RunUpdate(Pass pass, void (Component::*hook)());
   void ForEachLiveComponent(const std::function<void(Component&)>& fn);
 
   // Scenes: `file` names the source in log lines.
@@ -235,10 +238,10 @@ private:
   int mNextSceneId = 1;
   int mCurrentScene = 0;
 
-  std::vector<Component*> mUpdateList;
+  // A component joins the passes its class has hooks for; one enabled during a pass waits in mUpdateAdds and
+  // joins at the start of the next pass.
+  UpdateList mPasses[kPassCount];
   std::vector<Component*> mUpdateAdds;
-  bool mUpdateListDirty = false;
-  bool mIteratingUpdate = false;
   uint64_t mNextSequence = 1;
   // Handles, not pointers: a component destroyed before its first frame simply drops out.
   std::vector<Ref<Component>> mPendingStart;
