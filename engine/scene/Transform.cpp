@@ -58,7 +58,9 @@ void Transform::AncestryChanged() {
 
 void Transform::SubtreeChanged() {
   const uint64_t stamp = ++sStructureStamp;
-  for (Transform* t = this; t; t = t->mParent) t->mSubtreeStamp = stamp;
+  mSubtreeStamp = stamp;
+  for (Transform* t = mParent; t && t->mSubtreeStamp <= sSubtreeStampsReadAt; t = t->mParent)
+    t->mSubtreeStamp = stamp;
 }
 
 

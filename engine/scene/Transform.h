@@ -92,14 +92,18 @@ class Transform final : public Component {
   void AddObserver(TransformObserver* o);
   void RemoveObserver(TransformObserver* o);
 
-  // Structure stamps, for caches that must not search the hierarchy every frame; a stamp never repeats.
+  // Structure stamps, for caches that must not search the hierarchy every frame; a changed stamp never takes a
+  // value it had before.
   // ancestryStamp changes when this object or one above it gets another parent, or gains or loses a
   // component: what an object finds above it (its panel, the rectangles whose alpha it takes) stands while it
   // holds. subtreeStamp changes when anything at or below this object gets another parent, another place
   // among its siblings, a component more or less, or another active state: what a search below it found
   // stands while it holds.
   uint64_t ancestryStamp() const { return mAncestryStamp; }
-  uint64_t subtreeStamp() const { return mSubtreeStamp; }
+  uint64_t subtreeStamp() const {
+    sSubtreeStampsReadAt = sStructureStamp;
+    return mSubtreeStamp;
+  }
   void AncestryChanged();
   void SubtreeChanged();
 
@@ -120,8 +124,13 @@ private:
   mutable uint32_t mStamp = 1;
   std::vector<TransformObserver*> mObservers;
   static inline uint64_t sStructureStamp = 0;
+  // The counter's value when a subtree stamp was last read. A transform marked since then has every ancestor
+  // marked since then too, so a mark going up stops there: building a deep chain link by link stays linear.
+  static inline uint64_t sSubtreeStampsReadAt = 0;
   uint64_t mAncestryStamp = ++sStructureStamp;
-  uint64_t mSubtreeStamp = ++sStructureStamp;
+  // Not a fresh stamp: a new transform must never look marked-since-the-last-read to the walk above, or a mark
+  // from below would stop at it before reaching its ancestors. 1 still differs from a cache's "never read" 0.
+  uint64_t mSubtreeStamp = 1;
 };
 
 }  // namespace engine

@@ -189,3 +189,46 @@ TEST(SceneTransform, DeepChainsAreBuiltReadAndTornDownWithoutRecursion) {
   EXPECT_EQ(destroyed, 2);
   EXPECT_EQ(world.objectCount(), 0u);
 }
+
+// Caches below a UI root keep what they found while the subtree stamp holds, and a mark going up stops where an
+// earlier unread mark already went: every ancestor must still see every change, however reads and changes
+// interleave, including a marked branch moved under one that was not marked.
+TEST(SceneTransform, EveryAncestorSeesEveryChangeBelowItWhateverWasReadBefore) {
+  World world;
+  SceneObject* a = SceneObject::Create("a");
+  SceneObject* b = SceneObject::Create("b", &a->transform());
+  SceneObject* c = SceneObject::Create("c", &b->transform());
+  SceneObject* d = SceneObject::Create("d", &a->transform());
+  SceneObject* e = SceneObject::Create("e", &d->transform());
+  auto stamps = [&] {
+    return std::vector<uint64_t>{a->transform().subtreeStamp(), b->transform().subtreeStamp(),
+                                 c->transform().subtreeStamp(), d->transform().subtreeStamp()};
+  };
+  std::vector<uint64_t> before = stamps();
+
+  // Two changes below c with no read between them, then one below e.
+  SceneObject::Create("x", &c->transform());
+  SceneObject* y = SceneObject::Create("y");
+  y->transform().SetParent(&c->transform(), true);
+  SceneObject* z = SceneObject::Create("z");
+  z->transform().SetParent(&e->transform(), true);
+  std::vector<uint64_t> after = stamps();
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_NE(after[i], before[i]) << "ancestor " << i;
+
+  // Only a is read; then c's marked branch moves under e, which nothing marked since.
+  const uint64_t aRead = a->transform().subtreeStamp();
+  const uint64_t dBefore = d->transform().subtreeStamp();
+  y->SetActive(false);  // y and its old ancestors are marked, unread
+  y->SetActive(true);
+  y->transform().SetParent(&e->transform(), true);
+  EXPECT_NE(d->transform().subtreeStamp(), dBefore);
+  EXPECT_NE(a->transform().subtreeStamp(), aRead);
+
+  // Deactivating a leaf reaches the top after reads at every level.
+  before = stamps();
+  z->SetActive(false);
+  after = stamps();
+  EXPECT_NE(after[0], before[0]);
+  EXPECT_NE(after[3], before[3]);
+  EXPECT_EQ(after[1], before[1]);  // b's subtree did not change
+}
