@@ -1,11 +1,13 @@
 #include "core/GameScenes.h"
 
+#include "core/GameState.h"
 #include "engine/io/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "ui/VantorManager.h"
 #include "ui/VantorScreen_Launch.h"
+#include "world/GameEventAssetLibrary.h"
 
 using engine::Log;
 using engine::SceneObject;
@@ -35,6 +37,15 @@ Screen* Mount(engine::World& world, const char* file, const char* name, SceneObj
 
 bool GameScenes::LoadGame(engine::World& world) {
   if (world.LoadScene("Main") < 0) return false;
+  // The asset library has a scene of its own; the controller is handed it here.
+  if (world.LoadScene("AssetLibrary") < 0) return false;
+  auto* library = world.FindObjectOfType<GameEventAssetLibrary>();
+  GameState* game = GameState::Instance();
+  if (!library || !game) {
+    Log::Error("The asset library (scenes/AssetLibrary) has no GameEventAssetLibrary, or Main has no GameState");
+    return false;
+  }
+  game->mAssetLibrary = library;
   if (world.LoadSceneFile("ui/Menus") < 0) return false;
   SceneObject* camera = world.Find("VantorCamera");
   VantorManager* screens = camera ? camera->GetComponent<VantorManager>() : nullptr;

@@ -10,6 +10,7 @@
 #include "progression/PlayerStats.h"
 #include "progression/SaveGame.h"
 #include "engine/scene/World.h"
+#include "world/SpawnObjectScriptBase.h"
 
 using engine::Log;
 
@@ -91,6 +92,34 @@ void WorldSpawnManager::AddRoundCleanupObj(engine::SceneObject* obj) {
   roundCleanupObjs.emplace_back(obj);
 }
 void WorldSpawnManager::StaticInit() { CallJournal::Note("WorldSpawnManager.StaticInit"); }
+float WorldSpawnManager::CalculatePowerupScale() {
+  NotBuilt("WorldSpawnManager.CalculatePowerupScale", false);
+  return 1;
+}
+SpawnObjectScriptBase* WorldSpawnManager::GetBuildingFromBucket(int32_t, engine::Vector3, engine::Quaternion, bool) {
+  NotBuilt("WorldSpawnManager.GetBuildingFromBucket");
+  return nullptr;
+}
+void WorldSpawnManager::RecycleBuildingIntoBucket(SpawnObjectScriptBase* building, int32_t classIdx,
+                                                  bool notifyRecycle, bool) {
+  NotBuilt("WorldSpawnManager.RecycleBuildingIntoBucket (no pools: the object is hidden, not pooled)");
+  if (!building) return;
+  if (classIdx < 0) {
+    Log::Warning("Couldn't recycle bulding because class index was out of range: " + building->gameObject().name() +
+                 ". index: " + std::to_string(classIdx));
+    return;
+  }
+  building->GE_SpawnID.clear();
+  building->recycled = true;
+  if (notifyRecycle) building->BroadcastRecycledIntoPool();
+  // A recycle hook may have destroyed it (DestroyOnRecycle).
+  if (!building->IsAlive()) return;
+  building->noEarlyCull = false;
+  building->spawnedChunkIdx = -1;
+  building->SetSpawnableActive(false);
+  if (building->transform().parent()) building->transform().SetParent(nullptr, true);
+  building->recycleSelfWhenParentRecycled = false;
+}
 
 void GameEventStateManager::Init() { NotBuilt("GameEventStateManager.Init"); }
 void GameEventStateManager::Reset(WorldDefinition*, bool) { NotBuilt("GameEventStateManager.Reset"); }
@@ -122,8 +151,6 @@ bool WorldEditor::LoadWorldDef(const std::string& fileName, const std::string&) 
   return false;
 }
 
-void WorldDefinitionOps::Cleanup(WorldDefinition&) { NotBuilt("WorldDefinition.Cleanup"); }
-void OptimizedScene::DestroyIfPresent() { CallJournal::Note("OptimizedScene.Destroy"); }
 
 void FPSCounter::StartFPSMeasurement() {
   CallJournal::Note("FPSCounter.StartFPSMeasurement");

@@ -31,6 +31,7 @@
 
 class WorldDefinition;
 class WorldInfo;
+class SpawnObjectScriptBase;
 class SunPivot;
 class PlayerCurrentStats;
 
@@ -81,6 +82,18 @@ class WorldSpawnManager : public engine::Component {
   void CleanupWorld(bool exitingMode);
   void AddRoundCleanupObj(engine::SceneObject* obj);
   static void StaticInit();
+  // Tags of the field's objects: spawned buildings and their templates, and merged parts on their way out.
+  static constexpr const char* TAG_BUILDINGS = "buildings";
+  static constexpr const char* TAG_DELETE_ME = "delete_me";
+  // Would store and return the pickups' magnet scale; 1 until pickups exist.
+  static float CalculatePowerupScale();
+  // Would take an instance of class classIdx from its pool (or make one); there are no pools yet: none.
+  SpawnObjectScriptBase* GetBuildingFromBucket(int32_t classIdx, engine::Vector3 position, engine::Quaternion rotation,
+                                               bool executeSpawnEvents);
+  // Does what recycling can without pools: marks the object recycled, runs its recycle hooks when asked,
+  // clears its per-use state, hides and detaches it. It is not pushed into a pool (there is none yet).
+  void RecycleBuildingIntoBucket(SpawnObjectScriptBase* building, int32_t classIdx, bool notifyRecycle,
+                                 bool deferDisable);
   // The craft it spawned (none yet).
   engine::Ref<Player> mPlayer;
   int32_t currentStage = 0;
@@ -129,18 +142,6 @@ class WorldEditor : public engine::Component {
   void Init();
   // No editor can load a world yet: false, so edit mode is not entered for a test run's return.
   bool LoadWorldDef(const std::string& fileName, const std::string& filePath);
-};
-
-class WorldDefinitionOps {
-public:
-  // Would destroy the world's templates.
-  static void Cleanup(WorldDefinition& worldDef);
-};
-
-class OptimizedScene {
-public:
-  // Would destroy the optimised world scene's object when one is loaded; none can be yet.
-  static void DestroyIfPresent();
 };
 
 // The frame-rate counter: a real measurement (frames over unscaled seconds), so the low-frame-rate offer is

@@ -93,6 +93,7 @@ void GameState::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "mMusicGeneratorPrefab", mMusicGeneratorPrefab);
   engine::Visit(v, "mHudTemplate", mHudTemplate);
   engine::Visit(v, "floatingTextPrefab", floatingTextPrefab);
+  engine::Visit(v, "mAssetLibrary", mAssetLibrary);
   engine::Visit(v, "mHorizonRoot", mHorizonRoot);
   engine::Visit(v, "mHorizon", mHorizon);
   engine::Visit(v, "mGroundObject", mGroundObject);
@@ -412,7 +413,6 @@ engine::Routine GameState::GotoLaunchScreen_Async(bool doTransitionFlash, bool f
 }
 
 void GameState::ExitWorldCleanup() {
-  seam::OptimizedScene::DestroyIfPresent();
   if (seam::WorldSpawnManager* manager = mSpawnManager.Get()) {
     manager->CleanupWorld(true);
     engine::DestroyImmediate(&manager->gameObject());
@@ -420,7 +420,7 @@ void GameState::ExitWorldCleanup() {
   }
   seam::GameEventStateManager::Cleanup();
   if (worldDef) {
-    seam::WorldDefinitionOps::Cleanup(*worldDef);
+    worldDef->Cleanup();
     worldDef = nullptr;
   }
   StartRoutine("ReturedToMenuCleanup", ReturedToMenuCleanup(loadedWorldSceneName));

@@ -40,6 +40,7 @@
 #include "progression/FloatingScoreData.h"
 #include "progression/PlayerCurrentStats.h"
 #include "progression/PlayerStats.h"
+#include "world/GameEventAssetLibrary.h"
 #include "world/LocalWorldData.h"
 #include "world/ModWorldData.h"
 #include "world/SavedWorldState.h"
@@ -130,6 +131,8 @@ class GameState : public engine::Component {
   engine::Ref<engine::SceneObject> mMusicGeneratorPrefab;
   engine::Ref<engine::SceneObject> mHudTemplate;
   engine::Ref<engine::SceneObject> floatingTextPrefab;
+  // The game's assets by the ids world files use (data/scenes/AssetLibrary.json).
+  engine::Ref<GameEventAssetLibrary> mAssetLibrary;
   // Scene objects.
   engine::Ref<engine::SceneObject> mHorizonRoot, mHorizon, mGroundObject;
   engine::Ref<engine::SceneObject> primaryCamera;

@@ -6,10 +6,7 @@
 #include <string>
 
 #include "engine/reflect/Reflect.h"
-
-namespace engine {
-class Material;
-}
+#include "engine/render/Renderer.h"
 
 class MaterialRefSerialized {
 public:
@@ -21,6 +18,7 @@ public:
 
   void Reflect(engine::FieldVisitor& v) {
     engine::Visit(v, "id", id);
+    engine::ReflectMaterial(v, "material", material);
     engine::Visit(v, "mainTextureID", mainTextureID);
   }
 };

@@ -3,6 +3,8 @@
 // with xsi:type.
 #pragma once
 
+#include <memory>
+
 #include "engine/reflect/Reflect.h"
 
 class SpawnObjectSerializedInfo {
@@ -15,4 +17,6 @@ public:
   virtual ~SpawnObjectSerializedInfo() = default;
 
   virtual void Reflect(engine::FieldVisitor& v);
+  // A copy of the record's own type: a template's component and its definition each keep their own.
+  virtual std::unique_ptr<SpawnObjectSerializedInfo> Clone() const;
 };

@@ -9,3 +9,7 @@ void SpawnableTextInfo::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "titleText", titleText, Attr());
   engine::Visit(v, "subtitleText", subtitleText, Attr());
 }
+
+std::unique_ptr<SpawnObjectSerializedInfo> SpawnableTextInfo::Clone() const {
+  return std::make_unique<SpawnableTextInfo>(*this);
+}

@@ -13,4 +13,5 @@ public:
   std::string subtitleText;
 
   void Reflect(engine::FieldVisitor& v) override;
+  std::unique_ptr<SpawnObjectSerializedInfo> Clone() const override;
 };

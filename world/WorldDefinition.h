@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/reflect/Reflect.h"
@@ -15,6 +17,14 @@
 #include "world/SkyColorMoment.h"
 #include "world/SpawnObjectInfo.h"
 #include "world/SpawnPatternCollection.h"
+
+namespace engine {
+class Material;
+class MeshRenderer;
+class SceneObject;
+class Transform;
+}  // namespace engine
+class SpawnObjectScriptBase;
 
 class WorldDefinition {
 public:
@@ -71,6 +81,9 @@ public:
   SpawnPatternCollection patterns;
   // Runtime: ids of the definitions whose templates are being built, for cycle detection.
   std::vector<std::string> mObjectSpawnStack;
+  // Runtime: some template or pattern was merged for play. Merging drops the authored children and pattern
+  // objects, so such a world is never saved.
+  bool bMergedForPlay = false;
 
   bool fullyLoaded() const { return bFullyLoaded; }
   void SetFullyLoaded(bool loaded) { bFullyLoaded = loaded; }
@@ -82,4 +95,42 @@ public:
   int32_t GetSpawnObjectIndex(const std::string& id) const;
 
   void Reflect(engine::FieldVisitor& v);
+
+  // --- Object templates (WorldDefinitionTemplates.cpp) --------------------------------------------------
+  // Each definition becomes a hidden template built from an asset-library base object, from which the pools
+  // copy instances. Static definitions (no event, nothing that moves) have their parts merged into one mesh
+  // per material outside the editor.
+  //
+  //   engine::SceneObject* t = world.ConstructSpawnObjectPrefab(def, classIdx, false, nullptr, true);
+  //   world.Cleanup();   // every template goes (at the end of the frame)
+
+  // Materials in first-seen order, each with the renderers drawn with it. Raw pointers: only within one merge.
+  using PerMaterialList = std::vector<std::pair<std::shared_ptr<engine::Material>, std::vector<engine::MeshRenderer*>>>;
+
+  // Builds (or rebuilds) spawnObject's template; none (logged) without a base object or on a cycle.
+  // isRootObject has no effect.
+  engine::SceneObject* ConstructSpawnObjectPrefab(SpawnObjectInfo& spawnObject, int32_t classIdx, bool editorMode,
+                                                  std::shared_ptr<engine::Material> overrideMaterial,
+                                                  bool isRootObject);
+  // Bakes the scales of obj and its descendants into their meshes (and primitive colliders); every local
+  // scale ends at one and every part keeps its place.
+  static void BakeObjectScale(engine::SceneObject& obj);
+  // aPos in aOld's local space, expressed in aNew's.
+  static engine::Vector3 Bake(const engine::Transform& aOld, const engine::Transform& aNew, engine::Vector3 aPos);
+  // Merges the meshes under masterObj per material; moves it to the origin (the caller places it) and
+  // empties spawnInfo's children. Always true.
+  static bool CombineObjectMeshes(engine::SceneObject& masterObj, SpawnObjectInfo& spawnInfo,
+                                  bool setupReflectedGeometry);
+  static void CombineMeshes_PerMatList(engine::SceneObject& masterObject, PerMaterialList& perMatList,
+                                       bool setupCollider, SpawnObjectInfo& spawnInfo, bool setupReflectedGeometry);
+  // A reused instance of a dynamic definition gets its attached parts back in place; a missing part comes
+  // fresh from its pool.
+  void ResetSpawnObject(SpawnObjectScriptBase& liveObject, SpawnObjectInfo& objectDefinition);
+  // Destroys every template of the world (at the end of the frame).
+  void Cleanup();
+
+  static inline engine::Ref<engine::SceneObject> jointHelper;
+  static inline engine::Ref<engine::SceneObject> bakeHelper;
+  static inline PerMaterialList perMatListColliding;
+  static inline PerMaterialList perMatListNonColliding;
 };

@@ -118,6 +118,12 @@ bool WorldSaveLoad::SaveToFile(const std::string& filenameNoExt, const std::stri
     engine::Log::Error("Couldn't save world " + filenameNoExt + ": there is no world definition to save");
     return false;
   }
+  if (data.worldDef->bMergedForPlay) {
+    engine::Log::Error("Couldn't save world " + filenameNoExt +
+                       ": it was loaded for play and its templates were merged, which drops the authored children "
+                       "and pattern objects; save it from a world loaded in the editor");
+    return false;
+  }
   const std::string path = (fs::path(Directory) / filenameNoExt).string() + ".xml";
   data.worldDef->worldDefVersion = WorldDefinition::WORLD_FILE_VERSION;
   return SaveXMLToUserWorldDir(data, path);
@@ -161,6 +167,3 @@ bool WorldSaveLoad::SaveXMLToUserWorldDir(const WorldSaveData& data, const std::
     engine::Log::Error("Couldn't write the alternate save file " + path + ".alternate either");
   return false;
 }
-
-// Load completion lands with the object templates and pattern templates; until then a full load is a read.
-void WorldSaveLoad::PostLoadWorldDef(WorldDefinition&, bool) {}

@@ -31,8 +31,19 @@ public:
   // and the answer is false. A backup that cannot be made stops the save before the world file is touched.
   static bool SaveXMLToUserWorldDir(const WorldSaveData& data, const std::string& path);
 
-  // Load completion: templates, pattern templates and pattern metadata for a freshly read world.
+  // --- Load completion (WorldLoadCompletion.cpp) --------------------------------------------------------
+  // Turns a freshly read world into templates: one per object definition, the material references resolved,
+  // outside the editor one merged pattern template per pattern with static objects, every template
+  // finalised (and hidden while the game runs), the patterns' class counts; then the world is fully loaded.
+  // A world marked optimised is completed the same way: optimised scenes are built here, in memory.
   static void PostLoadWorldDef(WorldDefinition& worldDef, bool editorMode);
+  // mat.material = the asset library's material for mat.id (none when it has none); an empty id is left be.
+  static void PostLoadMaterialRef(MaterialRef& mat);
+  // Merges the static objects of each pattern into a template of its own ("PatternTemplate_" + p, appended
+  // to ObjectDefinitions) that the pattern spawns at cell 0, in place of those objects.
+  static void OptimizeSpawnPatternObjs(WorldDefinition& worldDef);
+  // Class index and radius of every template; while the game runs, the loaded hook and hiding.
+  static void FinalizeSpawnPrefabs(WorldDefinition& def);
 
   // The default user-world folder, set once the documents folder is known (empty until then: nothing is
   // a user world and nothing can be saved).

@@ -1,5 +1,6 @@
 // World files: writing and reading a world of 40 patterns with 600 objects each (24,000 objects), as a
-// document in memory and as a user-world file with its backups.
+// document in memory and as a user-world file with its backups; completing that world's load into templates,
+// and copying one of its merged pattern templates into the scene beside the unmerged objects it replaces.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -8,8 +9,13 @@
 #include <random>
 #include <string>
 
+#include "core/GameState.h"
 #include "engine/io/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/World.h"
 #include "world/GE_Spawn.h"
+#include "world/GameEventAssetLibrary.h"
+#include "world/SpawnObjectScriptBase.h"
 #include "world/SpawnPatternUtils.h"
 #include "world/WorldSaveLoad.h"
 
@@ -96,5 +102,82 @@ void BM_SaveAndLoadUserWorldFile(benchmark::State& state) {
   fs::remove_all(tmpl, ec);
 }
 BENCHMARK(BM_SaveAndLoadUserWorldFile)->Unit(benchmark::kMillisecond);
+
+// A running game's scene: the shipped asset library and a controller that holds it.
+struct GameScene {
+  engine::World world;
+  GameScene() {
+    world.LoadScene("AssetLibrary");
+    auto* game = engine::SceneObject::Create("GameState")->AddComponent<GameState>();
+    game->mAssetLibrary = world.FindObjectOfType<GameEventAssetLibrary>();
+  }
+};
+
+size_t MeshRenderers(const engine::SceneObject& o) {
+  std::vector<engine::MeshRenderer*> r;
+  o.GetComponentsInChildren(r, true);
+  return r.size();
+}
+
+void BM_LoadCompletion(benchmark::State& state) {
+  engine::LogCapture quiet;
+  GameScene scene;
+  size_t definitions = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    WorldSaveData data = MakeWorld(40, 600);
+    state.ResumeTiming();
+    WorldSaveLoad::PostLoadWorldDef(*data.worldDef, false);
+    state.PauseTiming();
+    definitions = data.worldDef->ObjectDefinitions.size();
+    data.worldDef->Cleanup();
+    scene.world.Step();
+    state.ResumeTiming();
+  }
+  state.counters["definitions"] = static_cast<double>(definitions);
+}
+BENCHMARK(BM_LoadCompletion)->Unit(benchmark::kMillisecond);
+
+// One pattern's static objects arriving as one copy, and what they would be as separate copies.
+void BM_CopyPatternTemplate(benchmark::State& state) {
+  const bool merged = state.range(0) == 1;
+  engine::LogCapture quiet;
+  GameScene scene;
+  WorldSaveData data = MakeWorld(40, 600);
+  const std::vector<WorldObj> authored = data.worldDef->patterns.mPatterns->at(0).spawnObjects;
+  WorldSaveLoad::PostLoadWorldDef(*data.worldDef, false);
+  WorldDefinition& w = *data.worldDef;
+  const engine::SceneObject* patternTemplate = w.ObjectDefinitions[20].templateObject.Get();
+  size_t draws = 0;
+  std::vector<engine::SceneObject*> made;
+  for (auto _ : state) {
+    made.clear();
+    draws = 0;
+    if (merged) {
+      engine::SceneObject* copy =
+          engine::Instantiate(*patternTemplate, {7.5f, 0, 7.5f}, engine::Quaternion::identity());
+      copy->GetComponent<SpawnObjectScriptBase>()->SetSpawnableActive(true);
+      made.push_back(copy);
+    } else {
+      for (const WorldObj& o : authored) {
+        const engine::SceneObject* t = w.ObjectDefinitions[static_cast<size_t>(o.classIdx)].templateObject.Get();
+        engine::SceneObject* copy =
+            engine::Instantiate(*t, SpawnPatternUtils::GetWorldPosition(o.gridIdx, {}), engine::Quaternion::identity());
+        copy->GetComponent<SpawnObjectScriptBase>()->SetSpawnableActive(true);
+        made.push_back(copy);
+      }
+    }
+    state.PauseTiming();
+    for (engine::SceneObject* m : made) {
+      draws += MeshRenderers(*m);
+      engine::DestroyImmediate(m);
+    }
+    scene.world.Step();
+    state.ResumeTiming();
+  }
+  state.counters["draws"] = static_cast<double>(draws);
+  state.counters["objects"] = static_cast<double>(authored.size());
+}
+BENCHMARK(BM_CopyPatternTemplate)->Arg(1)->Arg(0)->ArgName("merged")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -158,7 +158,8 @@ TEST_F(WorldFiles, UserWorldLoadsBackFromItsFile) {
   ASSERT_TRUE(full);
   ASSERT_TRUE(WorldSaveLoad::SaveToFile("Full", userDir, *full));
   engine::LogCapture log;
-  auto loaded = WorldSaveLoad::LoadFromFile("Full", false, userDir, true);
+  // A read only: a full load builds templates in a scene and merges them for play (ObjectTemplatesTest).
+  auto loaded = WorldSaveLoad::LoadFromFile("Full", false, userDir, false);
   ASSERT_TRUE(loaded);
   std::string again;
   WorldSaveLoad::WriteXMLToStream(*loaded, again);
