@@ -179,13 +179,9 @@ void OstrelAnalytics::UpdatePlaytime() {
   NotBuilt("OstrelAnalytics.UpdatePlaytime", false);
 }
 
-void OstrelUser::Instance() { NotBuilt("OstrelUser.Instance"); }
+void OstrelAnalytics::SendLevelUp(int32_t) { NotBuilt("OstrelAnalytics.SendLevelUp"); }
 
-void PlayerStatsOps::ResetRound(PlayerCurrentStats*) { NotBuilt("PlayerStats.ResetRound"); }
-void PlayerStatsOps::UpdateStat(PlayerCurrentStats*, PlayerStatType type, int32_t) {
-  NotBuilt("PlayerStats.UpdateStat", false);
-  CallJournal::Note(std::string("PlayerStats.UpdateStat ") + PlayerStatTypeName(type));
-}
+void OstrelUser::Instance() { NotBuilt("OstrelUser.Instance"); }
 
 void WorldEntry::EnterGameMode(const std::shared_ptr<WorldInfo>&, const std::function<void()>&,
                                const std::function<void()>& onFailed) {
@@ -203,6 +199,7 @@ void ScreenOps::EnableWorldsScreenInEditorMode(engine::Component*) {
 
 void ScreenOps::SetWorldsScreenMode(engine::Component*, int32_t) { NotBuilt("VantorScreen_Worlds.mode"); }
 void ScreenOps::DecideNewsPanel(engine::Component*, bool) { NotBuilt("VantorScreen_Launch news panel"); }
+void ScreenOps::SetWorldsDirty(bool, bool) { NotBuilt("VantorScreen_Worlds.SetDirty"); }
 
 void WorldEntry::DoPortalWorldSequence() { NotBuilt("GameState.DoPortalWorldSequence"); }
 

@@ -1,7 +1,7 @@
 // Stand-ins for the parts of the game that the game controller drives but that are not built yet: the craft,
 // the spawn manager, the game-event manager, the movement manager, the music director, the world editor, the
-// frame-rate counter, the score-service client, parts of the analytics and statistics, and the world entry.
-// Each is named after the class and operation it stands for (seam::WorldSpawnManager::StartRound stands for
+// frame-rate counter, the score-service client, parts of the analytics, and the world entry. Each is named
+// after the class and operation it stands for (seam::WorldSpawnManager::StartRound stands for
 // WorldSpawnManager.StartRound) and does only what can honestly be done today, usually nothing; the first
 // call of each says so in the log. When the real part lands, its seam goes and the call sites drop the
 // "seam::" prefix.
@@ -59,7 +59,7 @@ class Player : public engine::Component {
   ENGINE_COMPONENT(Player)
   // The main camera's field of view at start-up, which the craft's camera goes back to.
   static inline float mCameraDefaultFOV = 60;
-  // 1, or 2 to 6 by the starting-multiplier items; the items' table is not built, so 1.
+  // 1, or 2 to 6 by the starting-multiplier items (PlayerStats::IsItemUnlocked); until the craft exists, 1.
   static int32_t GetStartMultiplier(Player* player);
   static void ResetHud(Player* player);
   static void EndRound(Player* player);
@@ -163,18 +163,13 @@ public:
   static void StartPlaying();
   static void StartRound();
   static void UpdatePlaytime();
+  // The "Level_Up" event with the new level, on every level-up.
+  static void SendLevelUp(int32_t level);
 };
 
 class OstrelUser {
 public:
   static void Instance();
-};
-
-// Statistics operations of the progression logic that are not built yet.
-class PlayerStatsOps {
-public:
-  static void ResetRound(PlayerCurrentStats* stats);
-  static void UpdateStat(PlayerCurrentStats* stats, PlayerStatType type, int32_t deltaAmount);
 };
 
 // World entry and portal trips.
@@ -199,6 +194,8 @@ public:
   static void SetWorldsScreenMode(engine::Component* worldsScreen, int32_t mode);
   // The launch screen's news panel, decided after sign-in (signed in or not).
   static void DecideNewsPanel(engine::Component* launchScreen, bool signedIn);
+  // VantorScreen_Worlds.SetDirty: the worlds screen shows newly unlocked worlds (after a level-up or a reset).
+  static void SetWorldsDirty(bool listDirty, bool unlocksDirty);
 };
 
 // Back to a fresh program: every "not built" notice may be given again. Tests use it.

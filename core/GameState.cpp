@@ -43,6 +43,13 @@ void Calls(std::string_view call) { CallJournal::Note(call); }
 
 VantorManager* Screens() { return VantorManager::InstanceOrNull(); }
 
+// The run's statistics go to the progression logic (a scene without one has already been told so by the
+// load sequence, and counts nothing).
+void CountStat(GameState& game, PlayerStatType type, int32_t amount) {
+  CallJournal::Note(std::string("PlayerStats.UpdateStat ") + PlayerStatTypeName(type));
+  if (PlayerStats* logic = game.mStatsLogic.Get()) logic->UpdateStat(game.mStats.get(), type, amount);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -208,10 +215,10 @@ void GameState::LevelUpCheat() {
   VantorManager* screens = Screens();
   if (mCurrentState == GS_Playing) {
     Log::Info("finishing an objective!");
-    seam::NotBuilt("PlayerStats.ForceObjectiveFinish");
+    if (PlayerStats* logic = mStatsLogic.Get()) logic->ForceObjectiveFinish(mStats.get(), -1);
   } else if (screens && screens->screen_Options && screens->screen_Options->gameObject().activeInHierarchy()) {
     Log::Info("Force levelup!");
-    seam::NotBuilt("PlayerStats.ForceLevelUp");
+    if (PlayerStats* logic = mStatsLogic.Get()) logic->ForceLevelUp(mStats.get());
   }
   seam::NotBuilt("MusicGenerator.PlayOneShotFX");
 }
@@ -282,15 +289,16 @@ void GameState::StartRound(bool isRoundRestart) {
   if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::SetPlayer(*sun, mPlayer.Get());
 
   if (freshRun) {
-    seam::PlayerStatsOps::ResetRound(mStats.get());
+    Calls("PlayerStats.ResetRound");
+    if (PlayerStats* logic = mStatsLogic.Get()) logic->ResetRound(mStats.get());
     const int32_t m = seam::Player::GetStartMultiplier(mPlayer.Get());
     roundStats->multiplier = m;
-    seam::PlayerStatsOps::UpdateStat(mStats.get(), PlayerStatType::MultiplierReached, m);
+    CountStat(*this, PlayerStatType::MultiplierReached, m);
     roundStats->currentRoundMaxMultiplier = m;
   }
   if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::ResetRound(*sun, worldDef.get());
   seam::Player::ResetHud(mPlayer.Get());
-  seam::PlayerStatsOps::UpdateStat(mStats.get(), PlayerStatType::RoundsPlayed, 1);
+  CountStat(*this, PlayerStatType::RoundsPlayed, 1);
 
   if (VelkoraHUD* hud = VelkoraHUD::Instance()) {
     Calls("VelkoraHUD.DoIntroFade");
@@ -321,7 +329,7 @@ engine::Routine GameState::CountRoundTimePlayed() {
   while (mCurrentState == GS_Playing) {
     co_await engine::WaitForSeconds{1.0f};
     if (mCurrentState != GS_Playing) break;
-    seam::PlayerStatsOps::UpdateStat(mStats.get(), PlayerStatType::SecondsPlayed, 1);
+    CountStat(*this, PlayerStatType::SecondsPlayed, 1);
   }
 }
 

@@ -213,6 +213,8 @@ class GameState : public engine::Component {
   const std::any* GetGameVar(const std::string& name) const;
   void SetGameVar(const std::string& name, std::any value);
   std::shared_ptr<LocalWorldData> FindGameModeByFilename(const std::string& filename) const;
+  // The world whose runs are played (the master world, also from inside a portal world) is built in.
+  bool IsBuiltInMode() const { return currentMasterWorldInfo && currentMasterWorldInfo->IsBuiltInWorld(); }
   void GetCameraStartCoords(engine::Vector3& position, engine::Quaternion& rotation) const;
   // The day's seed for the field (FixedSeed when set, else the day number).
   int32_t GetDateSeed() const;

@@ -1,7 +1,6 @@
 // The progress record of the one player profile, kept by the game controller for the whole run of the
-// program. The statistics logic (PlayerStats) reads it from and writes it to the save keys.
-//
-// Only the fields the save and platform code use so far; the statistics work completes it.
+// program. The statistics logic (PlayerStats) works on it and reads it from and writes it to the save keys;
+// only the lifetime values are stored (not the per-run values, the pending experience or the unlocks).
 #pragma once
 
 #include <array>
@@ -19,6 +18,7 @@ public:
   std::vector<bool> mObjectiveStates;
   std::vector<bool> mUnlockedItems;
   std::array<int32_t, 3> mAssignedAbilities{-1, -1, -1};
+  // Objective index per slot, -1 for none.
   std::array<int32_t, 3> mCurrentObjectives{};
   int32_t mSaveDateCode = 0;
   int32_t mCurrentRoundPendingXP = 0;

@@ -40,3 +40,12 @@ const char* PlayerStatTypeName(PlayerStatType type) {
   size_t i = static_cast<size_t>(type);
   return i < kPlayerStatTypeCount ? kNames[i] : "";
 }
+
+const engine::EnumNames& ReflectEnumNames(PlayerStatType) {
+  static const engine::EnumNames names = [] {
+    engine::EnumNames n{"PlayerStatType", {}};
+    for (size_t i = 0; i < kPlayerStatTypeCount; ++i) n.members.push_back({kNames[i], static_cast<int32_t>(i)});
+    return n;
+  }();
+  return names;
+}

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "engine/reflect/Reflect.h"
+
 enum class PlayerStatType {
   Undefined = 0,
   CoinsCollected,
@@ -42,3 +44,5 @@ enum class PlayerStatType {
 constexpr size_t kPlayerStatTypeCount = static_cast<size_t>(PlayerStatType::UserPortalsUsed) + 1;
 
 const char* PlayerStatTypeName(PlayerStatType type);
+// Designer tables name statistic kinds by these names.
+const engine::EnumNames& ReflectEnumNames(PlayerStatType);
