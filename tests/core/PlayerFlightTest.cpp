@@ -61,10 +61,11 @@ TEST_F(PlayerFlightTest, Craft_Jump_ComesBackToHoverAndCountsADoubleJumpInTheAir
   float top = 0, lowest = Y();
   for (int i = 0; i < 30; ++i) Frames(1), top = std::max(top, Y());
   ASSERT_TRUE(player->IsInAir());
-  const int64_t before = PlayerStats::GetStat(*game->mStats, PlayerStatType::DoubleJumps, false);
+  CallJournal::Begin();
   player->DoJump();
+  const std::vector<std::string> calls = CallJournal::End();
   EXPECT_FLOAT_EQ(player->mDesiredVelocity.y, 100) << "the impulse is set, not added";
-  EXPECT_EQ(PlayerStats::GetStat(*game->mStats, PlayerStatType::DoubleJumps, false), before + 1);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "PlayerStats.UpdateStat DoubleJumps"), calls.end());
   player->DoJump();  // none left: nothing
   EXPECT_EQ(game->roundStats->numJumpPowerups, 0);
   for (int i = 0; i < 60 * 40; ++i) {
@@ -164,7 +165,7 @@ TEST_F(PlayerFlightTest, Craft_Steering_MappingForEachInput) {
     Frames(1);
   }
 
-  // A pad's stick: 0.95 or more is full steering, 0.5 about half.
+  // A pad's stick, through the input layer's dead zone: an axis value of 0.95 or more is full steering.
   ConnectPad(7, "Xbox 360 Controller");
   VKAInput::InitDefaultInputs(true);
   for (float axis : {1.0f, 0.95f, 0.5f, -0.5f}) {
@@ -173,7 +174,9 @@ TEST_F(PlayerFlightTest, Craft_Steering_MappingForEachInput) {
     s.At(0).ControllerAxis(7, engine::ControllerAxis::LeftX, axis);
     mInput->SetScript(std::move(s));
     Frames(1);
-    EXPECT_NEAR(player->mTurnAccel, std::clamp(axis / 0.95f, -1.0f, 1.0f), 2e-3f);
+    const float read = VKAInput::GetAxis("Horiz");
+    EXPECT_NE(read, 0);
+    EXPECT_NEAR(player->mTurnAccel, std::clamp(read / 0.95f, -1.0f, 1.0f), 1e-5f) << read;
   }
 
   // The override replaces any input; the turning-jets ability scales it.
@@ -246,18 +249,21 @@ TEST_F(PlayerFlightTest, Craft_BarrelRoll_StartsOnAHardReversal) {
       {0, -0.9f, false, 0},  // lat 0 has Sign +1, s -1, but |0.9| is small
       {-400, 0.5f, false, 0},  // same sign
   };
-  int64_t rolls = PlayerStats::GetStat(*game->mStats, PlayerStatType::BarrelRolls, false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.steer);
     // The measured velocity is the last move's: make one move of that sideways speed.
     player->doingBarrelRoll = false;
     player->character->Move(Vector3{0, 0, c.latVelocityZ} * (1.0f / 60));
     player->OverrideSteering(c.steer);
+    CallJournal::Begin();
     player->UpdatePlayerDesiredVelocity();
+    const std::vector<std::string> calls = CallJournal::End();
     EXPECT_EQ(player->doingBarrelRoll, c.rolls);
+    const bool counted = std::find(calls.begin(), calls.end(), "PlayerStats.UpdateStat BarrelRolls") != calls.end() &&
+                         std::find(calls.begin(), calls.end(), "PlayerStats.UpdateStat BarrelRolls_Region") != calls.end();
+    EXPECT_EQ(counted, c.rolls);
     if (c.rolls) {
       EXPECT_EQ(player->barrelRollDirection, c.direction);
-      EXPECT_EQ(PlayerStats::GetStat(*game->mStats, PlayerStatType::BarrelRolls, false), ++rolls);
     }
   }
   // Sign(0) is +1: steering exactly 0 against a hard left drift (lat -2) rolls, toward -Sign(0) = -1.
@@ -287,6 +293,8 @@ TEST_F(PlayerFlightTest, Craft_Bank_ClampedAt45AndWingTipsPast40Point5) {
     float most = 0;
     for (int i = 0; i < 240; ++i) {
       Frames(1);
+      // A reversal from full strafe rolls the craft over first; the bank is measured outside rolls.
+      if (player->doingBarrelRoll) continue;
       const float r = Player::clamp180(player->mShipPivot->localEulerAngles().z);
       if (std::fabs(r) > std::fabs(most)) most = r;
     }
