@@ -24,9 +24,11 @@ protected:
     GameTest::SetUp();
     mPhysics = std::make_unique<engine::PhysicsWorld>(mWorld.get());
     ReadyForRuns();
+    VKAInput::InitializeInput();
     // The camera rig the craft's camera anchor pulls along.
     rig = engine::SceneObject::Create("CameraRig");
-    rig->transform().SetPosition({-20, 10, 0});
+    // Ahead of the start point, so that the intro waits a few frames for the craft to pass it.
+    rig->transform().SetPosition({30, 10, 0});
     mainCamera->transform().SetParent(&rig->transform(), false);
     game->primaryCameraRoot = &rig->transform();
     game->mCameraStartPos = rig->transform().position();
