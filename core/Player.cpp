@@ -77,6 +77,11 @@ void Player::PowerMeterLevel::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "mSpeedScale", mSpeedScale);
 }
 
+Player::Player() = default;
+Player::Player(const Player& other) = default;
+Player::~Player() = default;
+engine::Component* Player::CloneComponent() const { return new Player(*this); }
+
 void Player::ResetProcessState() {
   mCameraDefaultFOV = 60;
   TRI_COMBO_COUNT_MAX = 5;

@@ -43,8 +43,15 @@ class PlayerCurrentStats;
 class VantorScreen_GameHud;
 
 class Player : public engine::Component {
-  ENGINE_COMPONENT(Player)
+  // ENGINE_COMPONENT, with the copy made in Player.cpp: the references' types need only be declared here.
 public:
+  static constexpr const char* kTypeName = "Player";
+  const char* TypeName() const override { return kTypeName; }
+  engine::Component* CloneComponent() const override;
+  Player();
+  Player(const Player& other);
+  ~Player() override;
+
   // One step of the power meter: how full the meter shows and how fast the craft may go.
   struct PowerMeterLevel {
     float mMeterScale = 1;
