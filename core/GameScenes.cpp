@@ -54,7 +54,12 @@ bool GameScenes::LoadGame(engine::World& world) {
     Log::Error("The menus (ui/Menus) have no \"VantorCamera\" with a screen manager and a \"RootAnchor\"");
     return false;
   }
-  if (auto* launch = Mount<VantorScreen_Launch>(world, "ui/Launch", "Screen_Launch", &anchor->gameObject()))
-    screens->screen_Launch = launch;
+  // The game starts on the launch screen and has no way on without it.
+  auto* launch = Mount<VantorScreen_Launch>(world, "ui/Launch", "Screen_Launch", &anchor->gameObject());
+  if (!launch) {
+    Log::Error("The launch screen (ui/Launch) could not be loaded; the game cannot start without it");
+    return false;
+  }
+  screens->screen_Launch = launch;
   return true;
 }

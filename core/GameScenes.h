@@ -16,7 +16,6 @@ class World;
 
 class GameScenes {
 public:
-  // False when the controller's scene or the menus cannot be read (a screen file that is missing is logged
-  // and the game goes on without that screen).
+  // False (logged) when the controller's scene, the menus or the launch screen cannot be read.
   static bool LoadGame(engine::World& world);
 };

@@ -15,7 +15,6 @@
 using engine::Log;
 
 namespace {
-// Transparent, so that asking again (every frame, for the craft's per-frame seams) allocates nothing.
 std::set<std::string, std::less<>>& Noticed() {
   static std::set<std::string, std::less<>> s;
   return s;
@@ -40,8 +39,10 @@ namespace seam {
 
 void NotBuilt(const char* operation, bool note) {
   if (note) CallJournal::Note(operation);
+  // Some seams are called every frame: only the first call of each may allocate.
   if (Noticed().find(std::string_view(operation)) != Noticed().end()) return;
-  if (Noticed().insert(operation).second) Log::Info(std::string(operation) + " is not built yet; nothing done");
+  Noticed().emplace(operation);
+  Log::Info(std::string(operation) + " is not built yet; nothing done");
 }
 
 void ResetProcessState() {

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan) into build-fuzz/ and runs each one.
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan) in the fuzz preset (build-fuzz/: the
+# game's own libraries instrumented, so each target fuzzes the real loader) and runs each one.
 #   scripts/fuzz.sh              every target for 60 seconds
 #   scripts/fuzz.sh 300          every target for 300 seconds
 #   scripts/fuzz.sh 60 xml       only the named targets
 # Each target starts from its seeds in fuzz/corpus/<name>/ (plus the files its seed: patterns match) and keeps
 # what it finds in build-fuzz/corpus/<name>/; a crash is saved as build-fuzz/artifacts/<name>-crash-... and
-# makes the script fail. A target named <name> is fuzz/<name>_fuzz.cpp, with the dictionary fuzz/<name>.dict
-# if there is one.
+# makes the script fail. A target named <name> is fuzz/<name>_fuzz.cpp (listed in fuzz/CMakeLists.txt), with
+# the dictionary fuzz/<name>.dict, or the one its dict: field names.
+# FUZZ_JOBS targets run side by side (default 1, so each gets a whole core for its time).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,39 +16,24 @@ seconds=${1:-60}
 shift || true
 only=("$@")
 out="$root/build-fuzz"
-cxx=${FUZZ_CXX:-clang++}
+jobs=${FUZZ_JOBS:-1}
 
-# One line per target: its name, then the sources it needs (a .proto is compiled with protoc first),
-# libraries (-l...), and seed:<glob> patterns (relative to the repository) for extra seed files.
+# One line per target: its name, then seed:<glob> patterns (relative to the repository) for extra seed files
+# and optionally dict:<name> for a dictionary shared with another target.
 targets=(
-  "xml fuzz/xml_fuzz.cpp engine/io/xml/XmlValues.cpp engine/io/xml/XmlWriter.cpp engine/io/xml/XmlReader.cpp engine/io/Log.cpp -lpugixml seed:data/**/*.xml"
-  "inventory fuzz/inventory_fuzz.cpp engine/io/Inventory.proto engine/io/InventoryMessage.cpp -lprotobuf-lite"
-  "markup fuzz/markup_fuzz.cpp engine/widgets/UIText.cpp"
+  "xml seed:data/**/*.xml"
+  "inventory"
+  "markup"
+  "world seed:fuzz/corpus/xml/world_*.xml seed:data/Worlds/**/*.xml dict:xml"
+  "save seed:fuzz/corpus/xml/save.xml dict:xml"
+  "scene seed:data/scenes/*.json seed:data/ui/*.json dict:json"
+  "prefs dict:json"
+  "account dict:json"
+  "strings seed:data/Localized/**/*.xml dict:xml"
+  "controllers seed:data/ControllerProfiles/*.json dict:json"
+  "bindings"
+  "image seed:data/**/*.png"
 )
-
-flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -ffp-contract=off
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-  -I"$root" -I"$out/gen")
-
-build() {
-  local name=$1
-  shift
-  local sources=() libs=() arg
-  for arg in "$@"; do
-    case "$arg" in
-      seed:*) ;;
-      -l*) libs+=("$arg") ;;
-      *.proto)
-        mkdir -p "$out/gen"
-        protoc --proto_path="$root" --cpp_out="$out/gen" "$root/$arg"
-        sources+=("$out/gen/${arg%.proto}.pb.cc")
-        ;;
-      *) sources+=("$root/$arg") ;;
-    esac
-  done
-  echo "== building ${name}_fuzz"
-  "$cxx" "${flags[@]}" "${sources[@]}" "${libs[@]}" -o "$out/${name}_fuzz"
-}
 
 seed() {
   local name=$1
@@ -67,27 +54,66 @@ seed() {
 
 run() {
   local name=$1
-  local corpus="$out/corpus/$name" dict=()
+  shift
+  local corpus="$out/corpus/$name" dict=() arg dictName=$name
+  for arg in "$@"; do [[ "$arg" == dict:* ]] && dictName=${arg#dict:}; done
   mkdir -p "$corpus" "$out/artifacts"
-  [[ -f "$root/fuzz/$name.dict" ]] && dict=(-dict="$root/fuzz/$name.dict")
+  [[ -f "$root/fuzz/$dictName.dict" ]] && dict=(-dict="$root/fuzz/$dictName.dict")
   echo "== fuzzing $name for ${seconds}s"
-  "$out/${name}_fuzz" "$corpus" "$out/seeds/$name" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
-    -max_len=65536 -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-"
+  # The largest seed (a screen file) is about 120 kB; inputs may grow a little past it.
+  "$out/fuzz/${name}_fuzz" "$corpus" "$out/seeds/$name" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=4096 -max_len=262144 -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" \
+    >"$out/logs/$name.log" 2>&1
 }
 
-mkdir -p "$out"
+names=()
+for line in "${targets[@]}"; do
+  read -r -a words <<<"$line"
+  if ((${#only[@]})) && [[ ! " ${only[*]} " == *" ${words[0]} "* ]]; then continue; fi
+  names+=("${words[0]}")
+done
+
+cd "$root"
+echo "== building ${names[*]}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"${FUZZ_BUILD_JOBS:-6}" --target "${names[@]/%/_fuzz}"
+
+mkdir -p "$out/logs"
 failed=()
+pids=()
+running=()
+finish() {
+  local pid=$1 name=$2
+  if wait "$pid"; then
+    echo "== $name: $(grep -E '^Done ' "$out/logs/$name.log" | tail -n 1)"
+  else
+    echo "== $name: FAILED"
+    tail -n 60 "$out/logs/$name.log"
+    failed+=("$name")
+  fi
+}
 for line in "${targets[@]}"; do
   read -r -a words <<<"$line"
   name=${words[0]}
-  if ((${#only[@]})) && [[ ! " ${only[*]} " == *" $name "* ]]; then continue; fi
-  build "${words[@]}"
+  [[ " ${names[*]} " == *" $name "* ]] || continue
   seed "${words[@]}"
-  run "$name" || failed+=("$name")
+  run "${words[@]}" &
+  pids+=($!)
+  running+=("$name")
+  if ((${#pids[@]} >= jobs)); then
+    finish "${pids[0]}" "${running[0]}"
+    pids=("${pids[@]:1}")
+    running=("${running[@]:1}")
+  fi
+done
+while ((${#pids[@]})); do
+  finish "${pids[0]}" "${running[0]}"
+  pids=("${pids[@]:1}")
+  running=("${running[@]:1}")
 done
 
 if ((${#failed[@]})); then
-  echo "== fuzz targets that failed: ${failed[*]} (inputs in build-fuzz/artifacts/)"
+  echo "== fuzz targets that failed: ${failed[*]} (inputs in build-fuzz/artifacts/, logs in build-fuzz/logs/)"
   exit 1
 fi
 echo "== every fuzz target ran without a fault"

@@ -46,7 +46,7 @@ engine::Routine FetchRemoteImage(engine::Ref<SceneObject> part, std::string url)
   auto* widget = o->GetComponent<engine::UITexture>();
   if (!widget) co_return;
   auto image = std::make_shared<engine::Texture2D>(2, 2);
-  if (!image->LoadImage(request->body())) {
+  if (!image->LoadImage(request->body(), engine::Texture2D::kMaxDownloadedImagePixels)) {
     Log::Warning("Couldn't find remote data at: " + url + " (not an image)");
     co_return;
   }

@@ -14,6 +14,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
+#include "bench/Turns.h"
 
 namespace {
 
@@ -73,8 +74,12 @@ struct Field {
 };
 
 // One field at a time: colliders join the current collision world, so two fields can't live side by side.
-Field& GetField(bool meshes) {
+std::unique_ptr<Field>& FieldSlot() {
   static std::unique_ptr<Field> field;
+  return field;
+}
+Field& GetField(bool meshes) {
+  std::unique_ptr<Field>& field = FieldSlot();
   static bool fieldMeshes = false;
   if (!field || fieldMeshes != meshes) {
     field.reset();
@@ -202,7 +207,8 @@ void BM_Step_FloatingOriginShiftAll(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBuildings);
 }
 
-// Pools at work: N buildings go back to their pool and N others come out somewhere else, each frame.
+// Pools at work: N buildings go back to their pool and N others come out somewhere else, each frame. The
+// scene's frame runs too, as in the game: what activation leaves for it to do is part of the cost.
 void BM_Step_PoolChurn(benchmark::State& state) {
   Field& f = BoxField();
   const int n = int(state.range(0));
@@ -217,6 +223,7 @@ void BM_Step_PoolChurn(benchmark::State& state) {
       b->transform().SetLocalPosition({r.Range(0, f.width), p.y, r.Range(0, f.depth)});
       b->SetActive(true);
     }
+    f.world.Step();
     f.physics.Step();
   }
   state.SetItemsProcessed(state.iterations() * n);
@@ -225,6 +232,31 @@ void BM_Step_PoolChurn(benchmark::State& state) {
 void BM_Step_Idle(benchmark::State& state) {
   Field& f = BoxField();
   for (auto _ : state) f.physics.Step();
+}
+
+// A field of n box colliders on a grid, nothing moving: what an idle step costs as the world grows.
+struct StillField {
+  engine::World world;
+  engine::PhysicsWorld physics{nullptr};
+  explicit StillField(int n) {
+    const int columns = 400;
+    for (int i = 0; i < n; ++i) {
+      auto* o = world.CreateObject("Building");
+      o->SetLayer(kBuildingLayer);
+      o->transform().SetPosition({(i % columns) * kSpacing, 10, (i / columns) * kSpacing});
+      o->AddComponent<engine::BoxCollider>()->SetSize({10, 20, 10});
+    }
+    physics.Step();
+  }
+  void Frame() { physics.Step(); }
+};
+
+// The idle step at 1,000 and at 100,000 colliders, in turns; the goal is a ratio of 2 or less.
+void BM_Step_IdleRatio(benchmark::State& state) {
+  FieldSlot().reset();  // its colliders would join each new collision world
+  bench::MeasureInTurns(
+      state, 500, 10, [] { return std::make_unique<StillField>(1000); },
+      [] { return std::make_unique<StillField>(100000); });
 }
 
 // One controller move per frame at flight speed through the field, at roof height, with its contacts.
@@ -253,6 +285,7 @@ BENCHMARK(BM_SphereCast_R1_750);
 BENCHMARK(BM_SphereCast_R30_Unlimited);
 BENCHMARK(BM_OverlapSphere_R12);
 BENCHMARK(BM_Step_Idle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step_IdleRatio)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step_MoveColliders)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step_PoolChurn)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step_FloatingOriginShiftAll)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,13 @@
-// The headless frame loop: 10,000 objects with one updating component each, and 1,000 running routines.
+// The headless frame loop: 10,000 objects with one updating component each, and 1,000 running routines; pools
+// swapping objects in and out; many objects destroyed in one frame; and, in turns, how a frame's cost follows
+// what changes rather than what exists.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
+#include "bench/Turns.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
 
 using namespace engine;
@@ -75,5 +82,122 @@ void BM_PoolChurn(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PoolChurn)->Unit(benchmark::kMillisecond);
+
+// A field of buildings (a box collider each, nothing that updates) in a world with collisions, plus some
+// objects that update every frame and move.
+struct Field {
+  World world;
+  PhysicsWorld physics{&world};
+  std::vector<SceneObject*> buildings;
+  Field(int buildingCount, int updaters) {
+    buildings.reserve(static_cast<size_t>(buildingCount));
+    for (int i = 0; i < buildingCount; ++i) {
+      auto* o = SceneObject::Create("Building");
+      o->transform().SetPosition({float(i % 200) * 15.0f, 10, float(i / 200) * 15.0f});
+      o->AddComponent<BoxCollider>()->SetSize({10, 20, 10});
+      buildings.push_back(o);
+    }
+    for (int i = 0; i < updaters; ++i) {
+      auto* o = SceneObject::Create("Bobber");
+      o->transform().SetPosition({float(i % 100) * 10.0f, 100, float(i / 100) * 10.0f});
+      o->AddComponent<Bobber>();
+    }
+    world.Step();
+  }
+};
+
+// 200 pool swaps a frame (deactivate, move, reactivate, then the frame) on a field of 1,000 buildings and on
+// one of 20,000; the goal is a ratio of 1.5 or less.
+struct SwappingField : Field {
+  size_t next = 0;
+  float x = 0;
+  explicit SwappingField(int n) : Field(n, 0) {}
+  void Frame() {
+    for (int i = 0; i < 200; ++i) {
+      SceneObject* b = buildings[next];
+      next = (next + 7919) % buildings.size();
+      b->SetActive(false);
+      x = x > 3000 ? 0 : x + 15.0f;
+      Vector3 p = b->transform().localPosition();
+      b->transform().SetLocalPosition({x, p.y, p.z});
+      b->SetActive(true);
+    }
+    world.Step();
+  }
+};
+void BM_PoolSwapRatio(benchmark::State& state) {
+  bench::MeasureInTurns(
+      state, 50, 10, [] { return std::make_unique<SwappingField>(1000); },
+      [] { return std::make_unique<SwappingField>(20000); });
+}
+BENCHMARK(BM_PoolSwapRatio)->Iterations(4)->Unit(benchmark::kMillisecond);
+
+// A frame of 1,000 objects that update, alone and among 99,000 still buildings; the goal is a ratio of 1.5 or
+// less.
+struct StillField : Field {
+  StillField(int buildingCount, int updaters) : Field(buildingCount, updaters) {}
+  void Frame() { world.Step(); }
+};
+void BM_SceneFrameRatio(benchmark::State& state) {
+  bench::MeasureInTurns(
+      state, 50, 10, [] { return std::make_unique<StillField>(0, 1000); },
+      [] { return std::make_unique<StillField>(99000, 1000); });
+}
+BENCHMARK(BM_SceneFrameRatio)->Iterations(4)->Unit(benchmark::kMillisecond);
+
+// N objects, each with an updating component, all handed to Destroy in one frame; times the calls and the frame
+// that destroys them.
+void BM_DestroyManyInOneFrame(benchmark::State& state) {
+  World world;
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<SceneObject*> objects;
+  objects.reserve(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    objects.clear();
+    for (size_t i = 0; i < n; ++i) {
+      auto* o = SceneObject::Create("Debris");
+      o->AddComponent<Bobber>();
+      objects.push_back(o);
+    }
+    world.Step();
+    state.ResumeTiming();
+    for (SceneObject* o : objects) Destroy(o);
+    world.Step();
+  }
+}
+BENCHMARK(BM_DestroyManyInOneFrame)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyManyInOneFrame)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyManyInOneFrame)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// N components enabled this frame (still waiting to join the update list) and destroyed again with
+// DestroyImmediate in the same frame, as a pool that fills and empties before its first frame does.
+void BM_DestroyImmediateEnabledThisFrame(benchmark::State& state) {
+  World world;
+  const size_t n = static_cast<size_t>(state.range(0));
+  std::vector<SceneObject*> objects;
+  std::vector<Bobber*> bobbers;
+  objects.reserve(n);
+  bobbers.reserve(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    objects.clear();
+    bobbers.clear();
+    for (size_t i = 0; i < n; ++i) {
+      auto* o = SceneObject::Create("Debris");
+      objects.push_back(o);
+      bobbers.push_back(o->AddComponent<Bobber>());
+    }
+    state.ResumeTiming();
+    for (Bobber* b : bobbers) DestroyImmediate(b);
+    state.PauseTiming();
+    for (SceneObject* o : objects) DestroyImmediate(o);
+    world.Step();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DestroyImmediateEnabledThisFrame)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyImmediateEnabledThisFrame)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyImmediateEnabledThisFrame)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

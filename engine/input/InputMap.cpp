@@ -83,7 +83,8 @@ std::optional<InputMap::Binding> InputMap::Parse(const std::string& input) {
 
 InputMap::Binding InputMap::ParseOrWarn(const std::string& input, const std::string& button) const {
   if (auto b = Parse(input)) return *b;
-  Log::Warning("InputMap: unknown input \"" + input + "\" for \"" + button + "\"; left unbound");
+  Log::Warning("InputMap: unknown input \"" + Log::Excerpt(input) + "\" for \"" + Log::Excerpt(button) +
+               "\"; left unbound");
   return Binding{};
 }
 
@@ -381,7 +382,8 @@ bool InputMap::LoadBindings(const std::string& text) {
     fields.push_back(line.substr(start));
     auto readable = [](const std::string& f) { return f == kDefaultSlot || Parse(f).has_value(); };
     if (fields.size() != 3 || fields[0].empty() || !readable(fields[1]) || !readable(fields[2])) {
-      Log::Warning("InputMap::LoadBindings: line " + std::to_string(lineNo) + " is not a binding: \"" + line + "\"");
+      Log::Warning("InputMap::LoadBindings: line " + std::to_string(lineNo) + " is not a binding: \"" +
+                   Log::Excerpt(line) + "\"");
       ok = false;
       continue;
     }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -20,7 +22,18 @@ const char* LogLevelName(LogLevel level) {
   return "?";
 }
 
-void Log::Write(LogLevel level, std::string_view text) {
+std::string Log::Excerpt(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);
+  size_t cut = max;
+  // Back up to the first byte of a UTF-8 sequence, so the excerpt stays valid text.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size() - cut) + " more bytes)";
+}
+
+void Log::Write(LogLevel level, std::string_view full) {
+  std::string cut;
+  if (full.size() > kMaxLineLength) cut = Excerpt(full, kMaxLineLength);
+  const std::string_view text = cut.empty() ? full : std::string_view(cut);
   bool toStderr = static_cast<int>(level) >= static_cast<int>(gStderrLevel);
   for (LogCapture* c = gCapture; c; c = c->mOuter) c->mLines.push_back({level, std::string(text)});
   if (gCapture && !gCapture->mEcho) toStderr = false;
@@ -43,7 +56,11 @@ void Log::SetFile(const std::string& path) {
   gFile = nullptr;
   gFilePath.clear();
   if (path.empty()) return;
-  gFile = std::fopen(path.c_str(), "a");
+  // Keep the run before for a player's bug report; anything older goes.
+  // (If it can't be moved, opening for writing empties it: the log must not grow from run to run.)
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, path + ".1", ec);
+  gFile = std::fopen(path.c_str(), "w");
   if (!gFile) {
     Error("Couldn't open the log file: " + path);
     return;

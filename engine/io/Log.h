@@ -27,9 +27,18 @@ public:
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+  // Lines longer than kMaxLineLength are cut (as Excerpt does), whatever they quote.
   static void Write(LogLevel level, std::string_view text);
 
-  // Opens (appending) the log file; until then lines go to stderr only. Passing "" closes it.
+  // Outside text (a line of a damaged file, a name from a world file) as a log line should quote it: the
+  // first `max` bytes, cut between characters, then "... (N more bytes)".
+  static std::string Excerpt(std::string_view text, size_t max = kExcerptLength);
+  static constexpr size_t kExcerptLength = 200;
+  static constexpr size_t kMaxLineLength = 4000;
+
+  // Starts the log file afresh; the file of the run before is kept beside it as path + ".1" (replacing an
+  // older one), so the log holds the last two runs and never grows past them. Until then lines go to stderr
+  // only. Passing "" closes it.
   static void SetFile(const std::string& path);
   static const std::string& FilePath();
   // Lines below this level are dropped from stderr (the file and captures still get them).

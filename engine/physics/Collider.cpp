@@ -62,12 +62,15 @@ void Collider::OnEnable() {
     mEnabledIndex = static_cast<int>(sEnabled.size());
     sEnabled.push_back(this);
   }
-  ResolveBody();
+  // Pools switch colliders on and off all the time: look for the body again only if something above changed.
+  if (mBodyStamp != transform().ancestryStamp()) ResolveBody();
   mState->dirty = true;
+  transform().AddObserver(this);
   if (PhysicsWorld* w = PhysicsWorld::Current()) w->impl().Attach(*this);
 }
 
 void Collider::OnDisable() {
+  transform().RemoveObserver(this);
   if (mState->world) mState->world->impl().Detach(*this);
   if (mEnabledIndex >= 0) {
     Collider* last = sEnabled.back();
@@ -76,6 +79,10 @@ void Collider::OnDisable() {
     sEnabled.pop_back();
     mEnabledIndex = -1;
   }
+}
+
+void Collider::OnTransformChanged() {
+  if (mState->world) mState->world->impl().TransformChanged(*this);
 }
 
 bool Collider::SyncShape() {
@@ -88,7 +95,10 @@ bool Collider::SyncShape() {
   return true;
 }
 
-void Collider::ResolveBody() { mBody = gameObject().GetComponentInParent<Rigidbody>(); }
+void Collider::ResolveBody() {
+  mBody = gameObject().GetComponentInParent<Rigidbody>();
+  mBodyStamp = transform().ancestryStamp();
+}
 
 void Collider::ShapeChanged() {
   mState->dirty = true;

@@ -14,6 +14,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ struct ShapeState;
 
 enum class ColliderShape { Box, Sphere, Capsule, ConvexMesh, TriangleMesh };
 
-class Collider : public Component {
+class Collider : public Component, private TransformObserver {
 public:
   ~Collider() override;
 
@@ -61,8 +62,10 @@ protected:
   virtual void BuildWorldShape(physics_detail::ShapeState& s) = 0;
 
 private:
+  void OnTransformChanged() override;
   bool mIsTrigger = false;
   Ref<Rigidbody> mBody;
+  uint64_t mBodyStamp = 0;  // the transform's ancestry stamp when mBody was looked for
   std::unique_ptr<physics_detail::ShapeState> mState;  // not copied: each copy builds its own
   int mEnabledIndex = -1;
   static std::vector<Collider*> sEnabled;

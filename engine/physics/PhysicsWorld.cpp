@@ -96,8 +96,8 @@ void PhysicsWorld::Init(World* world) {
   mImpl = std::make_unique<Impl>(*this);
   mPrevious = sCurrent;
   if (mPrevious) {
-    auto moving = mPrevious->mImpl->entries;
-    for (const auto& e : moving) mPrevious->mImpl->Detach(*e.collider);
+    auto moving = mPrevious->mImpl->colliders;
+    for (Collider* c : moving) mPrevious->mImpl->Detach(*c);
   }
   sCurrent = this;
   for (Collider* c : Collider::EnabledColliders()) mImpl->Attach(*c);
@@ -112,8 +112,8 @@ void PhysicsWorld::Init(World* world) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  auto leaving = mImpl->entries;
-  for (const auto& e : leaving) mImpl->Detach(*e.collider);
+  auto leaving = mImpl->colliders;
+  for (Collider* c : leaving) mImpl->Detach(*c);
   if (mHookTarget) {
     auto* target = static_cast<HookTarget*>(mHookTarget);
     target->physics = nullptr;
@@ -130,7 +130,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
 }
 
-size_t PhysicsWorld::colliderCount() const { return mImpl->entries.size(); }
+size_t PhysicsWorld::colliderCount() const { return mImpl->colliders.size(); }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || a > 31 || b < 0 || b > 31) {
@@ -213,8 +213,8 @@ void PhysicsWorld::Impl::Attach(Collider& c) {
   c.SyncShape();
   s.world = &owner;
   s.leaf = tree.insert(Volume(s, kLeafMargin), &c);
-  s.worldIndex = static_cast<int>(entries.size());
-  entries.push_back({&c, &c.transform(), s.stamp});
+  s.worldIndex = static_cast<int>(colliders.size());
+  colliders.push_back(&c);
   ++reinserts;
   if (c.isTrigger()) {
     s.triggerIndex = static_cast<int>(triggers.size());
@@ -228,13 +228,6 @@ void RemoveAt(std::vector<Collider*>& list, int& index, int ShapeState::*slot) {
   Collider* last = list.back();
   list[static_cast<size_t>(index)] = last;
   last->shapeState().*slot = index;
-  list.pop_back();
-  index = -1;
-}
-void RemoveAt(std::vector<PhysicsWorld::Impl::Entry>& list, int& index) {
-  auto last = list.back();
-  list[static_cast<size_t>(index)] = last;
-  last.collider->shapeState().worldIndex = index;
   list.pop_back();
   index = -1;
 }
@@ -252,8 +245,9 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
   if (s.world != &owner) return;
   if (s.leaf) tree.remove(s.leaf);
   s.leaf = nullptr;
-  RemoveAt(entries, s.worldIndex);
+  RemoveAt(colliders, s.worldIndex, &ShapeState::worldIndex);
   if (s.triggerIndex >= 0) RemoveAt(triggers, s.triggerIndex, &ShapeState::triggerIndex);
+  if (s.changedIndex >= 0) RemoveAt(changed, s.changedIndex, &ShapeState::changedIndex);
   s.world = nullptr;
 }
 
@@ -285,18 +279,21 @@ void PhysicsWorld::Impl::TriggerChanged(Collider& c) {
   }
 }
 
+void PhysicsWorld::Impl::TransformChanged(Collider& c) {
+  ShapeState& s = c.shapeState();
+  if (s.world != &owner || s.changedIndex >= 0) return;
+  s.changedIndex = static_cast<int>(changed.size());
+  changed.push_back(&c);
+}
+
 void PhysicsWorld::Impl::SyncAll() {
   moved.clear();
-  for (size_t i = 0, n = entries.size(); i < n; ++i) {
-    // The transforms are all over memory: ask for the ones a few entries ahead while this one is read.
-    if (i + 8 < n) __builtin_prefetch(entries[i + 8].transform);
-    Entry& e = entries[i];
-    uint32_t stamp = e.transform->changeStamp();
-    if (stamp == e.stamp) continue;
-    e.stamp = stamp;
-    if (e.collider->SyncShape()) moved.push_back(e.collider);
+  for (Collider* c : changed) {
+    c->shapeState().changedIndex = -1;
+    if (c->SyncShape()) moved.push_back(c);
   }
-  if (!moved.empty() && moved.size() * 8 > entries.size()) {
+  changed.clear();
+  if (!moved.empty() && moved.size() * 8 > colliders.size()) {
     // Much of the world moved at once (the floating origin moves all of it): give the leaves their new
     // boxes and refit the tree. A move of everything by the same offset keeps the tree as good as it was.
     // Leaves that went their own way, further than their own size from where the common move puts them,
@@ -316,7 +313,7 @@ void PhysicsWorld::Impl::SyncAll() {
   }
   // Leaves put in one by one (a field loaded, pools cycling, far movers) make a deep tree: rebuild it once
   // as many have gone in as half the tree holds.
-  if (reinserts > entries.size() / 2 + 64) {
+  if (reinserts > colliders.size() / 2 + 64) {
     Rebuild();
     reinserts = 0;
   }
@@ -341,30 +338,34 @@ void PhysicsWorld::Impl::Rebuild() {
     }
   }
   if (leafNodes.size() < 3) return;
+  // The sort keys are copied out of the nodes once, so the passes below run over one compact array instead
+  // of chasing node pointers all over memory.
+  leafRecords.clear();
+  for (btDbvtNode* n : leafNodes)
+    leafRecords.push_back({n->volume.Center(), n->volume.Lengths(), n->volume.Mins() + n->volume.Maxs(), n});
   // A full binary tree has one inner node fewer than leaves: the old inner nodes are reused as they are.
   btDbvtNode** pool = innerNodes.data();
   struct Builder {
-    static btDbvtNode* Build(btDbvtNode** first, btDbvtNode** last, btDbvtNode* parent, btDbvtNode**& pool) {
+    static btDbvtNode* Build(LeafRecord* first, LeafRecord* last, btDbvtNode* parent, btDbvtNode**& pool) {
       ptrdiff_t n = last - first;
       if (n == 1) {
-        first[0]->parent = parent;
-        return first[0];
+        first[0].node->parent = parent;
+        return first[0].node;
       }
-      btVector3 lo = first[0]->volume.Center(), hi = lo;
-      for (btDbvtNode** p = first + 1; p != last; ++p) {
-        btVector3 c = (*p)->volume.Center();
-        lo.setMin(c);
-        hi.setMax(c);
+      btVector3 lo = first[0].center, hi = lo;
+      for (LeafRecord* p = first + 1; p != last; ++p) {
+        lo.setMin(p->center);
+        hi.setMax(p->center);
       }
       int axis = (hi - lo).maxAxis();
       // A leaf as wide as the whole group and far wider than its fellows (the ground under a field) would
       // widen every box on its way down and so let every path in: it hangs from this node instead.
       float total = 0;
-      for (btDbvtNode** p = first; p != last; ++p) total += (*p)->volume.Lengths()[axis];
-      btDbvtNode** wide = nullptr;
+      for (LeafRecord* p = first; p != last; ++p) total += p->lengths[axis];
+      LeafRecord* wide = nullptr;
       float wideSize = std::max(0.5f * (hi - lo)[axis], 4 * total / float(n));
-      for (btDbvtNode** p = first; p != last; ++p) {
-        float size = (*p)->volume.Lengths()[axis];
+      for (LeafRecord* p = first; p != last; ++p) {
+        float size = p->lengths[axis];
         if (size > wideSize) wideSize = size, wide = p;
       }
       if (wide && n > 2) {
@@ -372,15 +373,14 @@ void PhysicsWorld::Impl::Rebuild() {
         btDbvtNode* node = *pool++;
         node->parent = parent;
         node->childs[0] = Build(first, last - 1, node, pool);
-        node->childs[1] = last[-1];
-        last[-1]->parent = node;
+        node->childs[1] = last[-1].node;
+        last[-1].node->parent = node;
         Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
         return node;
       }
-      btDbvtNode** mid = first + n / 2;
-      std::nth_element(first, mid, last, [axis](const btDbvtNode* a, const btDbvtNode* b) {
-        return a->volume.Mins()[axis] + a->volume.Maxs()[axis] < b->volume.Mins()[axis] + b->volume.Maxs()[axis];
-      });
+      LeafRecord* mid = first + n / 2;
+      std::nth_element(first, mid, last,
+                       [axis](const LeafRecord& a, const LeafRecord& b) { return a.sum[axis] < b.sum[axis]; });
       btDbvtNode* node = *pool++;
       node->parent = parent;
       node->childs[0] = Build(first, mid, node, pool);
@@ -389,7 +389,7 @@ void PhysicsWorld::Impl::Rebuild() {
       return node;
     }
   };
-  tree.m_root = Builder::Build(leafNodes.data(), leafNodes.data() + leafNodes.size(), nullptr, pool);
+  tree.m_root = Builder::Build(leafRecords.data(), leafRecords.data() + leafRecords.size(), nullptr, pool);
 }
 
 // --- queries -------------------------------------------------------------------------------------------------

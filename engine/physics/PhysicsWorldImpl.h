@@ -16,16 +16,12 @@ struct PhysicsWorld::Impl {
 
   PhysicsWorld& owner;
   btDbvt tree;
-  // Every collider in the world, with its transform and the stamp it was last synced at, packed so that
-  // the once-a-frame poll for moved transforms touches little memory.
-  struct Entry {
-    Collider* collider;
-    const Transform* transform;
-    uint32_t stamp;
-  };
-  std::vector<Entry> entries;
-  std::vector<Collider*> triggers;  // the trigger colliders among them
-  std::vector<Collider*> moved;     // scratch: moved in this sync
+  std::vector<Collider*> colliders;  // every collider in the world
+  std::vector<Collider*> triggers;   // the trigger colliders among them
+  // Colliders whose transforms reported a change since the last sync: a sync costs what moved, however many
+  // colliders stand still.
+  std::vector<Collider*> changed;
+  std::vector<Collider*> moved;  // scratch: moved in this sync
   size_t reinserts = 0;             // leaves put in since the tree was last rebuilt
   btAlignedObjectArray<const btDbvtNode*> stack;
   struct NodeEntry {
@@ -34,6 +30,11 @@ struct PhysicsWorld::Impl {
   };
   std::vector<NodeEntry> walk;                                   // scratch: nodes still to visit, nearest on top
   std::vector<btDbvtNode*> leafNodes, innerNodes, rebuildStack;  // scratch for Rebuild
+  struct LeafRecord {
+    btVector3 center, lengths, sum;  // sum: mins + maxs, the sort key along each axis
+    btDbvtNode* node;
+  };
+  std::vector<LeafRecord> leafRecords;
 
   std::vector<Collider*> found;  // scratch: colliders whose boxes meet a query box
 
@@ -55,6 +56,7 @@ struct PhysicsWorld::Impl {
   void Attach(Collider& c);
   void Detach(Collider& c);
   void UpdateLeaf(Collider& c);
+  void TransformChanged(Collider& c);
   void TriggerChanged(Collider& c);
   void SyncAll();
   // Rebuilds the tree balanced (median splits), reusing its nodes.

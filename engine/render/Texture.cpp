@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 
 #include "engine/io/Log.h"
 #include "engine/render/RenderSystem.h"
@@ -78,12 +79,41 @@ void Texture2D::Reinitialize(int w, int h) {
   ++mVersion;
 }
 
-bool Texture2D::LoadImage(const std::string& bytes) {
+namespace {
+// The decoder leaves its reason unset on some failures.
+std::string DecoderFailure() {
+  const char* why = stbi_failure_reason();
+  return why ? why : "damaged data";
+}
+}  // namespace
+
+bool Texture2D::LoadImage(const std::string& bytes, int64_t maxPixels) {
+  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    Log::Error("Texture2D::LoadImage: " + std::to_string(bytes.size()) + " bytes is too large for an image");
+    return false;
+  }
+  const auto* in = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int size = static_cast<int>(bytes.size());
   int w = 0, h = 0, n = 0;
-  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
-                                        &w, &h, &n, 4);
+  if (!stbi_info_from_memory(in, size, &w, &h, &n)) {
+    Log::Error("Texture2D::LoadImage: not an image we can read (" + DecoderFailure() + ")");
+    return false;
+  }
+  const int64_t pixels = int64_t{w} * int64_t{h};
+  if (w <= 0 || h <= 0 || pixels > maxPixels) {
+    Log::Error("Texture2D::LoadImage: the image declares " + std::to_string(w) + " x " + std::to_string(h) +
+               " pixels, over the limit of " + std::to_string(maxPixels) + "; refused");
+    return false;
+  }
+  stbi_uc* data = stbi_load_from_memory(in, size, &w, &h, &n, 4);
   if (!data) {
-    Log::Error(std::string("Texture2D::LoadImage: not an image we can read (") + stbi_failure_reason() + ")");
+    Log::Error("Texture2D::LoadImage: not an image we can read (" + DecoderFailure() + ")");
+    return false;
+  }
+  if (int64_t{w} * int64_t{h} > maxPixels) {
+    // The header read and the decode disagree; trust neither.
+    stbi_image_free(data);
+    Log::Error("Texture2D::LoadImage: the image's size changed while it was decoded; refused");
     return false;
   }
   mWidth = w;

@@ -79,9 +79,15 @@ public:
   bool mipmaps() const { return mMipmaps; }
   void SetMipmaps(bool m) { mMipmaps = m, ++mVersion; }
 
-  // Decodes PNG, JPEG, TGA or BMP bytes; the texture takes the image's size. False (texture unchanged) on
-  // data that is not an image.
-  bool LoadImage(const std::string& bytes);
+  // A few bytes of header can declare an image of gigabytes, so images are measured before they are decoded
+  // and refused over a limit: files of ours up to 8192 x 8192 pixels, images from the network (list
+  // pictures) up to 2048 x 2048.
+  static constexpr int64_t kMaxImagePixels = int64_t{8192} * 8192;
+  static constexpr int64_t kMaxDownloadedImagePixels = int64_t{2048} * 2048;
+
+  // Decodes PNG, JPEG, TGA or BMP bytes; the texture takes the image's size. False (texture unchanged, with
+  // a log line) on data that is not an image, or an image of more than maxPixels pixels.
+  bool LoadImage(const std::string& bytes, int64_t maxPixels = kMaxImagePixels);
   // PNG bytes of the current pixels (top row first, as files are read). Empty on failure.
   std::vector<uint8_t> EncodeToPNG() const;
   // Copies a rectangle of the active render target (RenderTexture::active, or the screen) into this texture

@@ -11,7 +11,10 @@
 // Copies made by Instantiate use the copy constructor, then remap the Refs that Reflect visits.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/reflect/Reflect.h"
@@ -43,8 +46,22 @@ public:
   virtual const char* TypeName() const = 0;
   virtual Component* CloneComponent() const = 0;
   virtual void Reflect(FieldVisitor&) {}
-  // Lower runs first in Update and LateUpdate; equal orders keep their start order.
+  // Lower runs first in Update and LateUpdate; equal orders keep their start order. Read once, when the
+  // component first joins the world's passes after being enabled.
   virtual int UpdateOrder() const { return 0; }
+
+  // The per-frame and application hooks a component's class overrides (ENGINE_COMPONENT works them out): the
+  // world walks a component only in the passes it has a hook for, so components that never update cost
+  // nothing per frame.
+  enum Hook : uint32_t {
+    kHookUpdate = 1,
+    kHookLateUpdate = 2,
+    kHookPostRender = 4,
+    kHookGui = 8,
+    kHookApplication = 16,  // OnApplicationFocus, OnApplicationPause, OnApplicationQuit
+    kAllHooks = 31,
+  };
+  virtual uint32_t HookMask() const { return kAllHooks; }
 
   // Hooks.
   virtual void Awake() {}
@@ -89,16 +106,41 @@ private:
   bool mStarted = false;
   bool mEnabledCalled = false;  // OnEnable ran without a matching OnDisable
   bool mDestroying = false;
-  int32_t mUpdateSlot = -1;     // index in the world's update list, -1 when not in it
-  uint64_t mSequence = 0;       // stable order among equal UpdateOrder values
+  enum class Passes : uint8_t { None, Pending, Joined };
+  Passes mPasses = Passes::None;  // in the world's per-frame passes, or waiting to join them
+  uint32_t mHooks = 0;            // HookMask(), read once when attached
+  int32_t mUpdateOrder = 0;       // UpdateOrder() as of joining the passes
+  int32_t mPendingAddSlot = -1;   // index among the world's pending adds while waiting to join the passes
+  uint64_t mSequence = 0;         // stable order among equal UpdateOrder values
   std::vector<RoutineState*> mRoutines;
 };
 
-// Adds TypeName and CloneComponent to a component class. Leaves the class body public.
-#define ENGINE_COMPONENT(Type)                                                   \
-public:                                                                          \
-  static constexpr const char* kTypeName = #Type;                                \
-  const char* TypeName() const override { return #Type; }                        \
-  ::engine::Component* CloneComponent() const override { return new Type(*this); }
+namespace detail {
+template <class F>
+using ComponentMember = F Component::*;
+}  // namespace detail
+
+// The hook bit when Type (or a base between it and Component) overrides the hook: &Type::hook then names a
+// member of that class instead of Component's.
+#define ENGINE_HOOK_BIT(Type, hook, Signature, bit) \
+  (std::is_same_v<decltype(&Type::hook), ::engine::detail::ComponentMember<Signature>> ? 0u : static_cast<uint32_t>(bit))
+
+// Adds TypeName, CloneComponent and HookMask to a component class. Leaves the class body public.
+#define ENGINE_COMPONENT(Type)                                                                          \
+public:                                                                                                 \
+  static constexpr const char* kTypeName = #Type;                                                       \
+  const char* TypeName() const override { return #Type; }                                               \
+  ::engine::Component* CloneComponent() const override { return new Type(*this); }                      \
+  uint32_t HookMask() const override {                                                                  \
+    /* A class derived from this one without the macro may have hooks of its own. */                    \
+    if (typeid(*this) != typeid(Type)) return ::engine::Component::kAllHooks;                           \
+    return ENGINE_HOOK_BIT(Type, Update, void(), ::engine::Component::kHookUpdate) |                    \
+           ENGINE_HOOK_BIT(Type, LateUpdate, void(), ::engine::Component::kHookLateUpdate) |            \
+           ENGINE_HOOK_BIT(Type, OnPostRender, void(), ::engine::Component::kHookPostRender) |          \
+           ENGINE_HOOK_BIT(Type, OnGui, void(), ::engine::Component::kHookGui) |                        \
+           ENGINE_HOOK_BIT(Type, OnApplicationFocus, void(bool), ::engine::Component::kHookApplication) | \
+           ENGINE_HOOK_BIT(Type, OnApplicationPause, void(bool), ::engine::Component::kHookApplication) | \
+           ENGINE_HOOK_BIT(Type, OnApplicationQuit, void(), ::engine::Component::kHookApplication);     \
+  }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 // "rotation" is Euler degrees. Refs name an object's "id" ("@ship" is the object, or its first component of the
 // field's type; "@ship:Player" that component). Bad content is logged with the file, the object and the field,
 // and loading carries on with defaults.
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -176,6 +177,25 @@ struct Loader {
   }
 };
 
+// How deep the objects of a scene nest (1 for roots without children), counted without recursing: the
+// builder recurses, so a file nested too deep must be refused before it starts.
+size_t ObjectDepth(const json& objects) {
+  size_t deepest = 0;
+  std::vector<std::pair<const json*, size_t>> pending{{&objects, 1}};
+  while (!pending.empty()) {
+    auto [list, depth] = pending.back();
+    pending.pop_back();
+    if (!list->is_array()) continue;
+    for (const json& o : *list) {
+      if (!o.is_object()) continue;
+      deepest = std::max(deepest, depth);
+      if (depth > World::kMaxSceneDepth) return deepest;
+      if (auto it = o.find("children"); it != o.end()) pending.emplace_back(&*it, depth + 1);
+    }
+  }
+  return deepest;
+}
+
 }  // namespace
 
 int World::LoadScene(const std::string& name) {
@@ -204,6 +224,11 @@ int World::LoadSceneText(const std::string& text, const std::string& label, cons
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     Log::Error("Couldn't load scene '" + label + "': " + file + " is not a JSON object.");
+    return -1;
+  }
+  if (auto it = doc.find("objects"); it != doc.end() && ObjectDepth(*it) > kMaxSceneDepth) {
+    Log::Error("Couldn't load scene '" + label + "': " + file + " nests objects more than " +
+               std::to_string(kMaxSceneDepth) + " deep.");
     return -1;
   }
   int id = mNextSceneId++;

@@ -32,6 +32,7 @@ void SceneObject::SetActive(bool active) {
   if (mActiveSelf == active) return;
   mActiveSelf = active;
   UpdateActiveInHierarchy();
+  mTransform->SubtreeChanged();
 }
 
 void SceneObject::UpdateActiveInHierarchy() {
@@ -60,6 +61,8 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {
   }
   raw->mOwner = this;
   mComponents.push_back(std::move(c));
+  mTransform->AncestryChanged();
+  mTransform->SubtreeChanged();
   mWorld->RegisterAttached(*raw);
   if (mActiveInHierarchy) mWorld->ActivateComponent(*raw);
   return raw;

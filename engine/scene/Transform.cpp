@@ -1,5 +1,7 @@
 #include "engine/scene/Transform.h"
 
+#include <algorithm>
+
 #include "engine/io/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -12,7 +14,36 @@ Transform::Transform(const Transform& o)
 void Transform::MarkDirty() {
   mDirty = true;
   ++mStamp;
+  for (TransformObserver* o : mObservers) o->OnTransformChanged();
   for (Transform* c : mChildren) c->MarkDirty();
+}
+
+void Transform::AddObserver(TransformObserver* o) {
+  if (std::find(mObservers.begin(), mObservers.end(), o) == mObservers.end()) mObservers.push_back(o);
+}
+
+void Transform::RemoveObserver(TransformObserver* o) {
+  auto it = std::find(mObservers.begin(), mObservers.end(), o);
+  if (it != mObservers.end()) mObservers.erase(it);
+}
+
+void Transform::AncestryChanged() {
+  const uint64_t stamp = ++sStructureStamp;
+  // Iterative: hierarchies can be far deeper than the stack allows recursion.
+  static std::vector<Transform*> open;
+  open.clear();
+  open.push_back(this);
+  while (!open.empty()) {
+    Transform* t = open.back();
+    open.pop_back();
+    t->mAncestryStamp = stamp;
+    open.insert(open.end(), t->mChildren.begin(), t->mChildren.end());
+  }
+}
+
+void Transform::SubtreeChanged() {
+  const uint64_t stamp = ++sStructureStamp;
+  for (Transform* t = this; t; t = t->mParent) t->mSubtreeStamp = stamp;
 }
 
 
@@ -114,8 +145,12 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   Matrix4x4 worldRS = Upper3x3(localToWorldMatrix());
 
   World* world = gameObject().mWorld;
-  if (mParent) mParent->RemoveChild(this);
-  else world->RemoveRoot(&gameObject());
+  if (mParent) {
+    mParent->RemoveChild(this);
+    mParent->SubtreeChanged();
+  } else {
+    world->RemoveRoot(&gameObject());
+  }
   mParent = parent;
   if (parent) {
     parent->mChildren.push_back(this);
@@ -136,7 +171,11 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     }
   }
   MarkDirty();
+  AncestryChanged();
+  SubtreeChanged();
   gameObject().UpdateActiveInHierarchy();
+  // Again once the activation callbacks have run: what they saw is not what a search would find now.
+  SubtreeChanged();
 }
 
 int Transform::GetSiblingIndex() const {
@@ -159,6 +198,7 @@ void Transform::SetSiblingIndex(int index) {
   mParent->RemoveChild(this);
   index = Mathf::Clamp(index, 0, static_cast<int>(c.size()));
   c.insert(c.begin() + index, this);
+  mParent->SubtreeChanged();
 }
 
 void Transform::SetAsLastSibling() {

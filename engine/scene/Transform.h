@@ -12,6 +12,16 @@ namespace engine {
 
 enum class Space { Self, World };
 
+// Told whenever a transform's world placement may have changed: it or a parent moved, or it was re-parented.
+// Colliders listen, so that a collision world learns which of its colliders moved instead of polling them all.
+class TransformObserver {
+public:
+  virtual void OnTransformChanged() = 0;
+
+protected:
+  ~TransformObserver() = default;
+};
+
 class Transform final : public Component {
   ENGINE_COMPONENT(Transform)
   Transform() = default;
@@ -78,6 +88,20 @@ class Transform final : public Component {
 
   // Bumped on every change of this transform or a parent: lets renderers and colliders skip static ones.
   uint32_t changeStamp() const { return mStamp; }
+  // Observers hear of every change that bumps the stamp, until removed (a copy of the transform has none).
+  void AddObserver(TransformObserver* o);
+  void RemoveObserver(TransformObserver* o);
+
+  // Structure stamps, for caches that must not search the hierarchy every frame; a stamp never repeats.
+  // ancestryStamp changes when this object or one above it gets another parent, or gains or loses a
+  // component: what an object finds above it (its panel, the rectangles whose alpha it takes) stands while it
+  // holds. subtreeStamp changes when anything at or below this object gets another parent, another place
+  // among its siblings, a component more or less, or another active state: what a search below it found
+  // stands while it holds.
+  uint64_t ancestryStamp() const { return mAncestryStamp; }
+  uint64_t subtreeStamp() const { return mSubtreeStamp; }
+  void AncestryChanged();
+  void SubtreeChanged();
 
 private:
   friend class SceneObject;
@@ -93,6 +117,10 @@ private:
   mutable Matrix4x4 mWorld;
   mutable bool mDirty = true;
   mutable uint32_t mStamp = 1;
+  std::vector<TransformObserver*> mObservers;
+  static inline uint64_t sStructureStamp = 0;
+  uint64_t mAncestryStamp = ++sStructureStamp;
+  uint64_t mSubtreeStamp = ++sStructureStamp;
 };
 
 }  // namespace engine

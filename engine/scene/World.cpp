@@ -103,17 +103,17 @@ void World::Step(float dt) {
       }
     }
   }
-  RunUpdate(&Component::Update);
+  RunUpdate(kUpdatePass, &Component::Update);
   RunRoutines();
   runHooks(FramePhase::Physics);
-  RunUpdate(&Component::LateUpdate);
+  RunUpdate(kLateUpdatePass, &Component::LateUpdate);
   runHooks(FramePhase::Render);
   runHooks(FramePhase::PostRender);
-  RunUpdate(&Component::OnPostRender);
+  RunUpdate(kPostRenderPass, &Component::OnPostRender);
   RunEndOfFrame();
   runHooks(FramePhase::EndOfFrame);
   runHooks(FramePhase::GuiBegin);
-  RunUpdate(&Component::OnGui);
+  RunUpdate(kGuiPass, &Component::OnGui);
   runHooks(FramePhase::GuiEnd);
   RunDeferredDestroys();
   CompactRoutines();
@@ -122,72 +122,60 @@ void World::Step(float dt) {
   sCurrent = outer;
 }
 
-void World::RunUpdate(void (Component::*hook)()) {
+void World::RunUpdate(Pass pass, void (Component::*hook)()) {
   FlushUpdateList();
-  mIteratingUpdate = true;
-  size_t n = mUpdateList.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = mUpdateList[i];
+  mPasses[pass].ForEach([hook](Component* c) {
     // Nothing runs before Start; a component enabled after this frame's start pass waits for the next one.
-    if (c && c->mStarted) (c->*hook)();
-  }
-  mIteratingUpdate = false;
+    if (c->mStarted) (c->*hook)();
+  });
 }
 
 void World::RegisterAttached(Component& c) {
-  if (c.mSequence == 0) c.mSequence = mNextSequence++;
+  if (c.mSequence == 0) {
+    c.mSequence = mNextSequence++;
+    c.mHooks = c.HookMask();
+  }
 }
 
 namespace {
-// Components enabled since the last flush wait here, so one enabled mid-pass first updates next pass.
-constexpr int32_t kPendingSlot = INT32_MAX;
+constexpr uint32_t kPassHooks[] = {Component::kHookUpdate, Component::kHookLateUpdate, Component::kHookPostRender,
+                                   Component::kHookGui, Component::kHookApplication};
 }  // namespace
 
+// Components enabled since the last flush wait among the pending adds, so one enabled mid-pass first runs in
+// the next pass.
 void World::AddToUpdateList(Component& c) {
-  if (c.mUpdateSlot >= 0 || dynamic_cast<Transform*>(&c)) return;
-  c.mUpdateSlot = kPendingSlot;
+  if (c.mPasses != Component::Passes::None || c.mHooks == 0) return;
+  c.mPasses = Component::Passes::Pending;
+  c.mPendingAddSlot = static_cast<int32_t>(mUpdateAdds.size());
   mUpdateAdds.push_back(&c);
 }
 
 void World::RemoveFromUpdateList(Component& c) {
-  if (c.mUpdateSlot < 0) return;
-  if (c.mUpdateSlot == kPendingSlot) {
-    for (auto& a : mUpdateAdds)
-      if (a == &c) a = nullptr;
-  } else {
-    size_t slot = static_cast<size_t>(c.mUpdateSlot);
-    if (slot < mUpdateList.size() && mUpdateList[slot] == &c) {
-      mUpdateList[slot] = nullptr;
-      mUpdateListDirty = true;
-    }
+  if (c.mPasses == Component::Passes::Pending) {
+    size_t slot = static_cast<size_t>(c.mPendingAddSlot);
+    if (slot < mUpdateAdds.size() && mUpdateAdds[slot] == &c) mUpdateAdds[slot] = nullptr;
+    c.mPendingAddSlot = -1;
+  } else if (c.mPasses == Component::Passes::Joined) {
+    UpdateList::Key key{c.mUpdateOrder, c.mSequence};
+    for (int p = 0; p < kPassCount; ++p)
+      if (c.mHooks & kPassHooks[p]) mPasses[p].Remove(key);
   }
-  c.mUpdateSlot = -1;
+  c.mPasses = Component::Passes::None;
 }
 
 void World::FlushUpdateList() {
-  bool changed = false;
-  if (mUpdateListDirty) {
-    mUpdateList.erase(std::remove(mUpdateList.begin(), mUpdateList.end(), nullptr), mUpdateList.end());
-    mUpdateListDirty = false;
-    changed = true;
+  if (mUpdateAdds.empty()) return;
+  for (Component* a : mUpdateAdds) {
+    if (!a) continue;
+    a->mPendingAddSlot = -1;
+    a->mPasses = Component::Passes::Joined;
+    a->mUpdateOrder = a->UpdateOrder();
+    UpdateList::Key key{a->mUpdateOrder, a->mSequence};
+    for (int p = 0; p < kPassCount; ++p)
+      if (a->mHooks & kPassHooks[p]) mPasses[p].Insert(a, key);
   }
-  if (!mUpdateAdds.empty()) {
-    auto less = [](Component* a, Component* b) {
-      int oa = a->UpdateOrder(), ob = b->UpdateOrder();
-      return oa != ob ? oa < ob : a->mSequence < b->mSequence;
-    };
-    size_t mid = mUpdateList.size();
-    for (Component* a : mUpdateAdds)
-      if (a) mUpdateList.push_back(a);
-    mUpdateAdds.clear();
-    std::sort(mUpdateList.begin() + static_cast<std::ptrdiff_t>(mid), mUpdateList.end(), less);
-    if (mid > 0 && mid < mUpdateList.size() && less(mUpdateList[mid], mUpdateList[mid - 1]))
-      std::inplace_merge(mUpdateList.begin(), mUpdateList.begin() + static_cast<std::ptrdiff_t>(mid),
-                         mUpdateList.end(), less);
-    changed = true;
-  }
-  if (changed)
-    for (size_t i = 0; i < mUpdateList.size(); ++i) mUpdateList[i]->mUpdateSlot = static_cast<int32_t>(i);
+  mUpdateAdds.clear();
 }
 
 void World::ActivateComponent(Component& c) {
@@ -217,9 +205,11 @@ void World::DeactivateComponent(Component& c, bool stopRoutines) {
 
 void World::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
   FlushUpdateList();
-  auto list = mUpdateList;
+  // A copy: handlers may enable, disable or destroy components (storage outlives the call).
+  std::vector<Component*> list;
+  mPasses[kApplicationPass].CopyTo(list);
   for (Component* c : list)
-    if (c && c->IsAlive() && c->mEnabledCalled) fn(*c);
+    if (c->IsAlive() && c->mEnabledCalled) fn(*c);
 }
 
 void World::SendApplicationFocus(bool focused) {
@@ -303,11 +293,14 @@ void World::MarkTemplate(SceneObject* o) {
   o->mHidden = true;
   o->mActiveSelf = false;
   o->UpdateActiveInHierarchy();
+  o->mTransform->SubtreeChanged();
 }
 
 void World::Destroy(Object* o, float delay) {
   if (!o || !o->IsAlive()) return;
-  mDestroyQueue.push_back({o->HandleIndex(), o->HandleGeneration(), mTime + (delay > 0 ? delay : 0)});
+  double at = mTime + (delay > 0 ? delay : 0);
+  mDestroyQueue.push_back({o->HandleIndex(), o->HandleGeneration(), at});
+  mNextDestroyAt = std::min(mNextDestroyAt, at);
 }
 
 void World::DestroyImmediate(Object* o) {
@@ -317,18 +310,24 @@ void World::DestroyImmediate(Object* o) {
 }
 
 void World::RunDeferredDestroys() {
-  if (mDestroyQueue.empty()) return;
-  // Destroys requested while these run (from OnDestroy) wait for the next pass, except that due ones queued
-  // now are handled in this loop too because we index the live vector.
-  for (size_t i = 0; i < mDestroyQueue.size();) {
+  // Frames where only delayed destroys wait skip the queue.
+  if (mDestroyQueue.empty() || mNextDestroyAt > mTime) return;
+  // One sweep in request order: due entries are destroyed, the rest slide down to `kept`. Destroys requested
+  // from OnDestroy meanwhile are appended behind the sweep and, when due, handled in this pass too; indices,
+  // not iterators, because those appends may reallocate.
+  size_t kept = 0;
+  double next = kNever;
+  for (size_t i = 0; i < mDestroyQueue.size(); ++i) {
     TimedDestroy d = mDestroyQueue[i];
     if (d.at > mTime) {
-      ++i;
+      mDestroyQueue[kept++] = d;
+      next = std::min(next, d.at);
       continue;
     }
-    mDestroyQueue.erase(mDestroyQueue.begin() + static_cast<std::ptrdiff_t>(i));
     DestroyImmediate(HandleTable::Resolve(d.index, d.generation));
   }
+  mDestroyQueue.resize(kept);
+  mNextDestroyAt = next;
 }
 
 void World::DestroyComponentNow(Component* c) {
@@ -338,11 +337,14 @@ void World::DestroyComponentNow(Component* c) {
     return;
   }
   c->mDestroying = true;
+  SceneObject* o = c->mOwner;
+  // Lookups skip it from now on, and it leaves the object's list below: caches of either go stale twice.
+  o->mTransform->AncestryChanged();
+  o->mTransform->SubtreeChanged();
   DeactivateComponent(*c, true);
   if (c->mAwoken) c->OnDestroy();
   c->StopAllRoutines();
   c->ReleaseHandle();
-  SceneObject* o = c->mOwner;
   auto& comps = o->mComponents;
   for (size_t i = 0; i < comps.size(); ++i)
     if (comps[i].get() == c) {
@@ -350,6 +352,8 @@ void World::DestroyComponentNow(Component* c) {
       comps.erase(comps.begin() + static_cast<std::ptrdiff_t>(i));
       break;
     }
+  o->mTransform->AncestryChanged();
+  o->mTransform->SubtreeChanged();
 }
 
 void World::DestroyObjectNow(SceneObject* o) {
@@ -360,6 +364,8 @@ void World::DestroyObjectNow(SceneObject* o) {
     for (Transform* c : s.transform().children()) mark(c->gameObject());
   };
   mark(*o);
+  o->mTransform->AncestryChanged();
+  o->mTransform->SubtreeChanged();
   o->UpdateActiveInHierarchy();  // OnDisable down the subtree, routines stopped
 
   std::function<void(SceneObject&)> destroy = [&](SceneObject& s) {
@@ -382,6 +388,7 @@ void World::DestroyObjectNow(SceneObject* o) {
   Transform& t = o->transform();
   if (t.parent()) {
     t.parent()->RemoveChild(&t);
+    t.parent()->SubtreeChanged();
     t.mParent = nullptr;
   } else {
     RemoveRoot(o);
@@ -472,7 +479,9 @@ SceneObject* World::Instantiate(const SceneObject& original, Transform* parent) 
   for (const auto& [from, to] : map)
     if (auto* c = dynamic_cast<Component*>(to); c && !dynamic_cast<Transform*>(c)) c->Reflect(remap);
   copy->mTransform->MarkDirty();
+  copy->mTransform->SubtreeChanged();
   copy->UpdateActiveInHierarchy();
+  copy->mTransform->SubtreeChanged();
   return copy;
 }
 
@@ -489,7 +498,9 @@ SceneObject* World::Instantiate(const SceneObject& original, Vector3 position, Q
     if (auto* c = dynamic_cast<Component*>(to); c && !dynamic_cast<Transform*>(c)) c->Reflect(remap);
   copy->mTransform->MarkDirty();
   copy->mTransform->SetPositionAndRotation(position, rotation);
+  copy->mTransform->SubtreeChanged();
   copy->UpdateActiveInHierarchy();
+  copy->mTransform->SubtreeChanged();
   return copy;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/UpdateList.h"
 
 namespace engine {
 
@@ -126,7 +127,9 @@ public:
 
   // --- Scenes ------------------------------------------------------------------------------------------
   // Loads data/scenes/<name>.json additively; returns the scene id (0 is the persistent scene), -1 on a
-  // file that cannot be read. Bad content is logged and skipped.
+  // file that cannot be read or whose objects nest more than kMaxSceneDepth deep. Bad content is logged and
+  // skipped.
+  static constexpr size_t kMaxSceneDepth = 256;  // the XML reader's limit too
   int LoadScene(const std::string& name);
   int LoadSceneFromText(const std::string& text, const std::string& label);
   // Loads data/<resourcePath>.json additively (screens: "ui/Demo"); the scene is named by the path. -1 on a
@@ -164,7 +167,9 @@ private:
   void AddToUpdateList(Component& c);
   void RemoveFromUpdateList(Component& c);
   void FlushUpdateList();
-  void RunUpdate(void (Component::*hook)());
+  // The per-frame passes, and the list of components with application hooks.
+  enum Pass { kUpdatePass, kLateUpdatePass, kPostRenderPass, kGuiPass, kApplicationPass, kPassCount };
+  void RunUpdate(Pass pass, void (Component::*hook)());
   void ForEachLiveComponent(const std::function<void(Component&)>& fn);
 
   // Scenes: `file` names the source in log lines.
@@ -210,6 +215,8 @@ private:
     double at;
   };
   std::vector<TimedDestroy> mDestroyQueue;
+  static constexpr double kNever = 1e300;
+  double mNextDestroyAt = kNever;  // the earliest `at` in the queue
   SceneObject* mPersistentRoot = nullptr;
 
   struct SceneInfo {
@@ -220,10 +227,10 @@ private:
   int mNextSceneId = 1;
   int mCurrentScene = 0;
 
-  std::vector<Component*> mUpdateList;
+  // A component joins the passes its class has hooks for; one enabled during a pass waits in mUpdateAdds and
+  // joins at the start of the next pass.
+  UpdateList mPasses[kPassCount];
   std::vector<Component*> mUpdateAdds;
-  bool mUpdateListDirty = false;
-  bool mIteratingUpdate = false;
   uint64_t mNextSequence = 1;
   // Handles, not pointers: a component destroyed before its first frame simply drops out.
   std::vector<Ref<Component>> mPendingStart;

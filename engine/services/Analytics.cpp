@@ -77,9 +77,11 @@ AnalyticsResult AnalyticsSink::LogEvent(std::string_view name, const AnalyticsPa
     return AnalyticsResult::InvalidData;
   }
   nlohmann::ordered_json p = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : params) {
+  for (const auto& entry : params) {
     // Non-finite floats have no JSON form; nlohmann writes them as null, which still parses.
-    std::visit([&p, &key](const auto& v) { p[key] = v; }, value.value());
+    // (A named pair rather than a structured binding: clang 14 refuses to capture one in a lambda.)
+    const auto& key = entry.first;
+    std::visit([&p, &key](const auto& v) { p[key] = v; }, entry.second.value());
   }
   nlohmann::ordered_json line;
   line["time"] = UtcNowIso();

@@ -112,11 +112,24 @@ std::vector<UICamera*> UICamera::list() {
 }
 
 UICamera* UICamera::eventHandler() {
-  auto l = list();
-  return l.empty() ? nullptr : l.front();
+  // What list() puts first (the first of the deepest), without building the list: asked every frame.
+  UICamera* best = nullptr;
+  float bestDepth = 0;
+  for (UICamera* c : Cameras()) {
+    const Camera* cam = c->camera();
+    if (cam && (!best || cam->depth() > bestDepth)) best = c, bestDepth = cam->depth();
+  }
+  return best;
 }
 
-Camera* UICamera::camera() const { return gameObject().GetComponent<Camera>(); }
+Camera* UICamera::camera() const {
+  const uint64_t stamp = transform().ancestryStamp();
+  if (mCameraStamp != stamp) {
+    mCameraStamp = stamp;
+    mCamera = gameObject().GetComponent<Camera>();
+  }
+  return static_cast<Camera*>(mCamera.Get());
+}
 
 void UICamera::SetCurrentScheme(UIControlScheme s) {
   if (s == sScheme) return;
@@ -195,10 +208,10 @@ bool UICamera::RaycastThis(Vector2 screen, Hit& hit) const {
   int bestPanel = INT_MIN, bestDepth = INT_MIN;
   float bestT = 1e30f;
   for (Collider* c : Collider::EnabledColliders()) {
-    auto* box = dynamic_cast<BoxCollider*>(c);
-    if (!box) continue;
-    SceneObject& o = box->gameObject();
-    if (!o.activeInHierarchy() || !(mask & (1u << o.layer()))) continue;
+    // The game's colliders share this list: the layer rules most of them out before anything else is asked.
+    SceneObject& o = c->gameObject();
+    if (!(mask & (1u << o.layer())) || c->shapeKind() != ColliderShape::Box || !o.activeInHierarchy()) continue;
+    auto* box = static_cast<BoxCollider*>(c);
     if (const UIWidget* w = o.GetComponent<UIWidget>(); w && w->finalAlpha() < 0.001f) continue;
     const Matrix4x4 toLocal = box->transform().worldToLocalMatrix();
     Vector3 lo = box->center() - box->size() * 0.5f, hi = box->center() + box->size() * 0.5f;

@@ -142,6 +142,9 @@ private:
   static inline std::string sInputText;
   static inline bool sMouseSeen = false;
 
+  // The Camera on this object, as of mCameraStamp (the object's ancestry stamp): asked for every frame.
+  mutable Ref<Component> mCamera;
+  mutable uint64_t mCameraStamp = 0;
   int mNavDx = 0, mNavDy = 0;  // direction of the held stick
   float mNextNav = 0;
   bool mSubmitHeld[2] = {false, false};

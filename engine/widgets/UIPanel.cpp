@@ -145,10 +145,10 @@ Vector4 UIPanel::viewRect() const {
     Vector4 c = finalClipRegion();
     return {c.x - c.z * 0.5f, c.y - c.w * 0.5f, c.x + c.z * 0.5f, c.y + c.w * 0.5f};
   }
-  const UIRoot* root = UIRoot::FindFor(transform());
-  if (!root) return {-1e6f, -1e6f, 1e6f, 1e6f};
+  const UIRoot* r0 = root();
+  if (!r0) return {-1e6f, -1e6f, 1e6f, 1e6f};
   Vector3 w[4];
-  root->GetSafeWorldCorners(w);
+  r0->GetSafeWorldCorners(w);
   Matrix4x4 toLocal = transform().worldToLocalMatrix();
   Vector4 r{1e30f, 1e30f, -1e30f, -1e30f};
   for (const Vector3& c : w) {
@@ -167,8 +167,27 @@ void UIPanel::GetWorldCorners(Vector3 out[4]) const {
   out[3] = m.MultiplyPoint3x4({r.z, r.y, 0});
 }
 
+const UIPanel* UIPanel::parentPanel() const {
+  const uint64_t stamp = transform().ancestryStamp();
+  if (mParentPanelStamp != stamp) {
+    mParentPanelStamp = stamp;
+    const Transform* p = transform().parent();
+    mParentPanel = p ? Find(*p) : nullptr;
+  }
+  return mParentPanel.Get();
+}
+
+const UIRoot* UIPanel::root() const {
+  const uint64_t stamp = transform().ancestryStamp();
+  if (mRootStamp != stamp) {
+    mRootStamp = stamp;
+    mRoot = UIRoot::FindFor(transform());
+  }
+  return mRoot.Get();
+}
+
 bool UIPanel::IsVisible(Vector3 worldPoint) const {
-  for (const UIPanel* p = this; p; p = p->transform().parent() ? Find(*p->transform().parent()) : nullptr) {
+  for (const UIPanel* p = this; p; p = p->parentPanel()) {
     if (!p->hasClipping()) continue;
     Vector3 l = p->transform().InverseTransformPoint(worldPoint);
     Vector4 c = p->finalClipRegion();
@@ -227,6 +246,7 @@ void UIPanel::OnDisable() {
   for (UIWidget* w : mWidgets)
     if (w && w->IsAlive()) w->mVisible = false;
   mWidgets.clear();
+  mSorted = false;
 }
 
 void UIPanel::OnDestroy() {
@@ -244,7 +264,15 @@ void UIPanel::LateUpdate() {
 void UIPanel::UpdateAll() {
   int64_t frame = World::TryGet() ? World::Get().frameCount() : 0;
   int queue = RenderQueue::Transparent;
-  for (UIPanel* p : SortedList()) {
+  // Every frame: sorted into storage kept from the last one, by a key that leaves no ties (so std::sort,
+  // which needs no buffer, orders them as the stable sort of SortedList does).
+  static std::vector<UIPanel*> panels;
+  panels.assign(Registry().begin(), Registry().end());
+  std::sort(panels.begin(), panels.end(), [](UIPanel* a, UIPanel* b) {
+    if (a->mDepth != b->mDepth) return a->mDepth < b->mDepth;
+    return a->mOrder < b->mOrder;
+  });
+  for (UIPanel* p : panels) {
     p->mBuiltFrame = frame;
     p->Build(queue);
   }
@@ -298,24 +326,41 @@ void UIPanel::HideDrawCalls(size_t from) {
     if (SceneObject* o = mDrawCalls[i].object.Get(); o && o->activeSelf()) o->SetActive(false);
 }
 
+const std::vector<UIWidget*>& UIPanel::Collected() {
+  const uint64_t stamp = transform().subtreeStamp();
+  if (stamp != mCollectedStamp) {
+    mCollectedStamp = stamp;
+    mCollected.clear();
+    CollectWidgets(transform(), mCollected);
+    mSorted = false;
+  }
+  return mCollected;
+}
+
 void UIPanel::Build(int& renderQueue) {
   UpdateAnchors();
-  mWidgets.clear();
-  CollectWidgets(transform(), mWidgets);
-  for (UIWidget* w : mWidgets) {
+  const std::vector<UIWidget*>& collected = Collected();
+  for (UIWidget* w : collected) {
     w->UpdateAnchors();
     w->UpdateLayout();
     w->ResizeCollider();
   }
-  std::stable_sort(mWidgets.begin(), mWidgets.end(), [](UIWidget* a, UIWidget* b) { return a->depth() < b->depth(); });
+  // By depth, ties in hierarchy order; sorted again only when the widgets or one of their depths changed.
+  bool sorted = mSorted && mSortedDepths.size() == mWidgets.size();
+  for (size_t i = 0; sorted && i < mWidgets.size(); ++i) sorted = mWidgets[i]->depth() == mSortedDepths[i];
+  if (!sorted) {
+    mWidgets.assign(collected.begin(), collected.end());
+    std::stable_sort(mWidgets.begin(), mWidgets.end(),
+                     [](UIWidget* a, UIWidget* b) { return a->depth() < b->depth(); });
+    mSortedDepths.clear();
+    for (const UIWidget* w : mWidgets) mSortedDepths.push_back(w->depth());
+    mSorted = true;
+  }
 
   // Every clipping panel from this one up clips this panel's quads.
-  struct Clip {
-    Matrix4x4 toLocal;
-    Vector4 rect;
-  };
-  std::vector<Clip> clips;
-  for (const UIPanel* p = this; p; p = p->transform().parent() ? Find(*p->transform().parent()) : nullptr) {
+  std::vector<Clip>& clips = mClips;
+  clips.clear();
+  for (const UIPanel* p = this; p; p = p->parentPanel()) {
     if (!p->hasClipping()) continue;
     Vector4 c = p->finalClipRegion();
     clips.push_back({p->transform().worldToLocalMatrix(),
@@ -323,9 +368,10 @@ void UIPanel::Build(int& renderQueue) {
   }
 
   // A still UI costs no rebuild: same widgets, same places, same looks, same clipping.
-  std::vector<Vector4> clipSig;
+  std::vector<Vector4>& clipSig = mScratchClipSignature;
+  clipSig.clear();
   for (const Clip& c : clips) clipSig.push_back(c.rect);
-  for (const UIPanel* p = this; p; p = p->transform().parent() ? Find(*p->transform().parent()) : nullptr)
+  for (const UIPanel* p = this; p; p = p->parentPanel())
     if (p->hasClipping()) clipSig.push_back({static_cast<float>(p->transform().changeStamp()), 0, 0, 0});
   mScratchSignature.clear();
   for (const UIWidget* w : mWidgets)
@@ -340,7 +386,7 @@ void UIPanel::Build(int& renderQueue) {
     return;
   }
   mSignature.swap(mScratchSignature);
-  mClipSignature = std::move(clipSig);
+  mClipSignature.swap(clipSig);
   mRebuild = false;
 
   static Batch batch;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/widgets/UIRect.h"
+#include "engine/widgets/UIRoot.h"
 
 namespace engine {
 
@@ -92,6 +93,11 @@ private:
     std::shared_ptr<Texture> texture;
   };
   void CollectWidgets(Transform& t, std::vector<UIWidget*>& out);
+  // The widgets this panel draws in hierarchy order, found again only when something below it changed.
+  const std::vector<UIWidget*>& Collected();
+  // The nearest panel above this one's object, and the root above it, kept while its ancestry stands.
+  const UIPanel* parentPanel() const;
+  const UIRoot* root() const;
   void Build(int& renderQueue);
   DrawCall& DrawCallAt(size_t index, const std::shared_ptr<Texture>& texture);
   void HideDrawCalls(size_t from);
@@ -114,6 +120,20 @@ private:
   bool mRebuild = true;
   int mDrawCallCount = 0;
   std::vector<UIWidget*> mWidgets;  // valid during and right after a build
+  std::vector<UIWidget*> mCollected;
+  uint64_t mCollectedStamp = 0;
+  std::vector<int> mSortedDepths;  // the depths mWidgets was sorted by, in its order
+  bool mSorted = false;
+  mutable Ref<UIPanel> mParentPanel;
+  mutable uint64_t mParentPanelStamp = 0;
+  mutable Ref<UIRoot> mRoot;
+  mutable uint64_t mRootStamp = 0;
+  struct Clip {
+    Matrix4x4 toLocal;
+    Vector4 rect;
+  };
+  std::vector<Clip> mClips;
+  std::vector<Vector4> mScratchClipSignature;
   std::vector<DrawCall> mDrawCalls;
   uint64_t mOrder = 0;
   int64_t mBuiltFrame = -1;

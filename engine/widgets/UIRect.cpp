@@ -33,21 +33,40 @@ void UIAnchorPoint::Reflect(FieldVisitor& v) {
 }
 
 UIRect* UIRect::parentRect() const {
+  const uint64_t stamp = transform().ancestryStamp();
+  if (mParentRectStamp != stamp) {
+    mParentRectStamp = stamp;
+    mParentRect = nullptr;
+    for (Transform* t = transform().parent(); t; t = t->parent())
+      if (UIRect* r = t->gameObject().GetComponent<UIRect>()) {
+        mParentRect = r;
+        break;
+      }
+  }
+  return mParentRect.Get();
+}
+
+const std::vector<Ref<UIRect>>& UIRect::AlphaChain() const {
+  const uint64_t stamp = transform().ancestryStamp();
+  if (mAlphaChainStamp == stamp) return mAlphaChain;
+  mAlphaChainStamp = stamp;
+  mAlphaChain.clear();
+  for (const auto& c : gameObject().components())
+    if (c.get() != this)
+      if (auto* r = dynamic_cast<UIRect*>(c.get())) mAlphaChain.emplace_back(r);
   for (Transform* t = transform().parent(); t; t = t->parent())
-    if (UIRect* r = t->gameObject().GetComponent<UIRect>()) return r;
-  return nullptr;
+    for (const auto& c : t->gameObject().components())
+      if (auto* r = dynamic_cast<UIRect*>(c.get())) mAlphaChain.emplace_back(r);
+  return mAlphaChain;
 }
 
 float UIRect::finalAlpha() const {
   // Every other rectangle on this object and every one above it multiplies in (a panel and a widget may share
-  // an object: a screen's own panel fades the widgets on it too).
+  // an object: a screen's own panel fades the widgets on it too). Panels ask every widget every frame, so the
+  // rectangles are found once and kept until something above changes.
   float a = alpha();
-  for (const auto& c : gameObject().components())
-    if (c.get() != this)
-      if (auto* r = dynamic_cast<const UIRect*>(c.get())) a *= r->alpha();
-  for (Transform* t = transform().parent(); t; t = t->parent())
-    for (const auto& c : t->gameObject().components())
-      if (auto* r = dynamic_cast<const UIRect*>(c.get())) a *= r->alpha();
+  for (const Ref<UIRect>& ref : AlphaChain())
+    if (const UIRect* r = ref.Get()) a *= r->alpha();
   return a;
 }
 
@@ -64,25 +83,51 @@ Vector4 CornersToRect(const Vector3 c[4], const Transform* space) {
 }
 }  // namespace
 
-bool UIRect::TargetRect(const Transform* target, const Transform* space, Vector4& out) {
-  if (!target) return false;
-  SceneObject& o = target->gameObject();
+namespace {
+void Resolve(const Transform& target, UIAnchorPoint::Resolved& r) {
+  SceneObject& o = target.gameObject();
+  r.target = &target;
+  r.stamp = target.ancestryStamp();
+  r.rect = o.GetComponent<UIRect>();
+  r.root = nullptr;
+  if (r.rect) return;
+  UIRoot* root = o.GetComponent<UIRoot>();
+  if (!root && o.GetComponent<Camera>()) root = UIRoot::FindFor(target);
+  r.root = root;
+}
+
+bool ResolvedRect(const Transform& target, const UIAnchorPoint::Resolved& r, const Transform* space, Vector4& out) {
   Vector3 c[4];
-  if (UIRect* r = o.GetComponent<UIRect>()) {
-    r->GetWorldCorners(c);
+  if (UIRect* rect = r.rect.Get()) {
+    rect->GetWorldCorners(c);
     out = CornersToRect(c, space);
     return true;
   }
-  const UIRoot* root = o.GetComponent<UIRoot>();
-  if (!root && o.GetComponent<Camera>()) root = UIRoot::FindFor(*target);
-  if (root) {
+  if (const UIRoot* root = r.root.Get()) {
     root->GetSafeWorldCorners(c);
     out = CornersToRect(c, space);
     return true;
   }
-  Vector3 p = space ? space->InverseTransformPoint(target->position()) : target->position();
+  Vector3 p = space ? space->InverseTransformPoint(target.position()) : target.position();
   out = {p.x, p.y, p.x, p.y};
   return true;
+}
+}  // namespace
+
+bool UIRect::TargetRect(const Transform* target, const Transform* space, Vector4& out) {
+  if (!target) return false;
+  UIAnchorPoint::Resolved r;
+  Resolve(*target, r);
+  return ResolvedRect(*target, r, space, out);
+}
+
+bool UIRect::TargetRect(const UIAnchorPoint& anchor, const Transform* space, Vector4& out) {
+  const Transform* target = anchor.target.Get();
+  if (!target) return false;
+  UIAnchorPoint::Resolved& r = anchor.resolved;
+  // The stamp never repeats, so a new target at an old one's address can't pass for it.
+  if (r.target != target || r.stamp != target->ancestryStamp()) Resolve(*target, r);
+  return ResolvedRect(*target, r, space, out);
 }
 
 void UIRect::UpdateAnchors() {
@@ -93,7 +138,7 @@ void UIRect::UpdateAnchors() {
   Vector4 r = cur;
   auto side = [&](const UIAnchorPoint& a, bool vertical, float& value) {
     Vector4 t;
-    if (!a.active() || !TargetRect(a.target.Get(), space, t)) return false;
+    if (!a.active() || !TargetRect(a, space, t)) return false;
     float lo = vertical ? t.y : t.x, hi = vertical ? t.w : t.z;
     value = lo + (hi - lo) * a.relative + a.absolute;
     return true;

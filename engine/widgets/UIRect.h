@@ -11,9 +11,12 @@
 //   "rightAnchor": {"target": "@root", "relative": 1, "absolute": -20}
 #pragma once
 
+#include <vector>
+
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
+#include "engine/widgets/UIRoot.h"
 
 namespace engine {
 
@@ -23,12 +26,23 @@ inline constexpr const char* kUIPivotNames[] = {"TopLeft",    "Top",    "TopRigh
 // (0, 0) is the bottom left of the rectangle, (1, 1) its top right.
 Vector2 UIPivotOffset(UIPivot pivot);
 
+class UIRect;
+
 struct UIAnchorPoint {
   Ref<Transform> target;
   float relative = 0;
   float absolute = 0;
   bool active() const { return static_cast<bool>(target); }
   void Reflect(FieldVisitor& v);
+
+  // What kind of thing the target is, found once per change of the target's ancestry (see TargetRect).
+  struct Resolved {
+    const Transform* target = nullptr;
+    uint64_t stamp = 0;
+    Ref<UIRect> rect;
+    Ref<UIRoot> root;
+  };
+  mutable Resolved resolved;
 };
 
 class UIRect : public Component {
@@ -59,6 +73,8 @@ public:
   // The rectangle of any anchor target, in the local space of `space` (world space when null): x0, y0, x1,
   // y1. False without a target.
   static bool TargetRect(const Transform* target, const Transform* space, Vector4& out);
+  // The same with the target's kind kept in the anchor between frames.
+  static bool TargetRect(const UIAnchorPoint& anchor, const Transform* space, Vector4& out);
 
 protected:
   UIRect() = default;
@@ -70,7 +86,14 @@ protected:
   virtual Vector4 CurrentRectInParent() const = 0;
 
 private:
+  // The rectangles whose alpha multiplies into this one's: the others on this object, then every one above,
+  // nearest first. Kept while the transform's ancestry stamp stands.
+  const std::vector<Ref<UIRect>>& AlphaChain() const;
   bool mAnchorsApplied = false;
+  mutable std::vector<Ref<UIRect>> mAlphaChain;
+  mutable uint64_t mAlphaChainStamp = 0;
+  mutable Ref<UIRect> mParentRect;
+  mutable uint64_t mParentRectStamp = 0;
 };
 
 }  // namespace engine

@@ -68,12 +68,19 @@ void UIRoot::GetSafeWorldCorners(Vector3 out[4]) const {
 }
 
 void UIRoot::UpdateScale() {
-  std::vector<Camera*> cams;
-  gameObject().GetComponentsInChildren(cams, true);
+  // Every frame, so the cameras are looked for only when the hierarchy below the root changed.
+  const uint64_t stamp = transform().subtreeStamp();
+  if (stamp != mCamerasStamp) {
+    mCamerasStamp = stamp;
+    mCameras.clear();
+    std::vector<Camera*> cams;
+    gameObject().GetComponentsInChildren(cams, true);
+    for (Camera* c : cams)
+      if (c->gameObject().GetComponent<UICamera>()) mCameras.emplace_back(c);
+  }
   float size = static_cast<float>(activeHeight()) * 0.5f * transform().lossyScale().y;
-  for (Camera* c : cams)
-    if (c->orthographic() && c->orthographicSize() != size && c->gameObject().GetComponent<UICamera>())
-      c->SetOrthographicSize(size);
+  for (const Ref<Camera>& ref : mCameras)
+    if (Camera* c = ref.Get(); c && c->orthographic() && c->orthographicSize() != size) c->SetOrthographicSize(size);
 }
 
 void UIRoot::Awake() { UpdateScale(); }

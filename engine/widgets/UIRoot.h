@@ -21,6 +21,8 @@
 
 namespace engine {
 
+class Camera;
+
 class UIRoot final : public Component {
   ENGINE_COMPONENT(UIRoot)
   UIRoot() = default;
@@ -54,6 +56,11 @@ class UIRoot final : public Component {
   void OnDisable() override;
   void Update() override { UpdateScale(); }
   int UpdateOrder() const override { return -2000; }
+
+private:
+  // The UI cameras below the root, found again only when something below it changed.
+  std::vector<Ref<Camera>> mCameras;
+  uint64_t mCamerasStamp = 0;
 };
 
 }  // namespace engine

@@ -133,7 +133,12 @@ Vector4 UIWidget::CurrentRectInParent() const {
 
 void UIWidget::ResizeCollider() {
   if (!autoResizeBoxCollider) return;
-  auto* box = gameObject().GetComponent<BoxCollider>();
+  // Every frame: the collider is looked for again only when the object's components changed.
+  if (mBoxColliderStamp != transform().ancestryStamp()) {
+    mBoxColliderStamp = transform().ancestryStamp();
+    mBoxCollider = gameObject().GetComponent<BoxCollider>();
+  }
+  auto* box = static_cast<BoxCollider*>(mBoxCollider.Get());
   if (!box) return;
   Vector4 r = localRect();
   Vector3 c{(r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f, box->center().z};

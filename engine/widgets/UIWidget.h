@@ -87,6 +87,8 @@ private:
   bool mVisible = false;
   UIGeometry mGeometry;
   mutable Ref<UIRect> mPanel;  // a UIPanel (the header only knows it as a rectangle)
+  Ref<Component> mBoxCollider;  // a BoxCollider, as of mBoxColliderStamp (the object's ancestry stamp)
+  uint64_t mBoxColliderStamp = 0;
 };
 
 }  // namespace engine

@@ -128,6 +128,37 @@ TEST_F(GameStart, HoldingCResetsTheBindingsOnce) {
   EXPECT_TRUE(screens->DialogIsActive()) << "and the notice shown";
 }
 
+TEST_F(GameStart, ALaunchScreenThatFailsToLoadStopsTheStartWithAClearError) {
+  struct Case {
+    const char* name;
+    const char* text;  // null: no file at all
+  };
+  const Case cases[] = {
+      {"missing", nullptr},
+      {"not JSON", "{ \"objects\": [ {\"name\": "},
+      {"without its screen", R"({"objects": [{"name": "Screen_Launch"}]})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = mTmp / "data";
+    std::filesystem::remove_all(data);
+    std::filesystem::copy(SUNWARD_DATA_DIR, data, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(data + "/ui/Launch.json");
+    if (c.text) {
+      ASSERT_TRUE(engine::WriteFileAtomic(data + "/ui/Launch.json", c.text));
+    }
+    engine::Application::SetDataPath(data);
+    {
+      engine::World world;
+      LogCapture cap;
+      EXPECT_FALSE(GameScenes::LoadGame(world));
+      EXPECT_TRUE(cap.Contains(LogLevel::Error, "The launch screen (ui/Launch) could not be loaded"));
+    }
+    engine::Application::SetDataPath("");
+    app_test::ResetProgram();
+  }
+}
+
 TEST_F(GameStart, DrawnUnderADisplay) {
   engine::WindowSettings ws;
   ws.hidden = true;

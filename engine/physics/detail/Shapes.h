@@ -72,6 +72,7 @@ struct ShapeState {
   btDbvtNode* leaf = nullptr;
   int worldIndex = -1;
   int triggerIndex = -1;
+  int changedIndex = -1;  // in the world's list of colliders to sync
   uint32_t attachGeneration = 0;
 
   // Convex shape helpers used by the collider types.

@@ -302,6 +302,17 @@ TEST_F(InputMapTest, Saved_LoadingAppliesToDefinedButtonsAndKeepsUnknownOnes) {
   EXPECT_EQ(map.SaveBindings(), "Old\tF1\tNone\n") << "a button back at its defaults is not written";
 }
 
+TEST_F(InputMapTest, Saved_ADamagedLineIsQuotedOnlyInPart) {
+  map.DefineButton("Action", "Space");
+  LogCapture cap;
+  EXPECT_FALSE(map.LoadBindings("Action\tX\tNone\n" + std::string(5'000'000, 'Z') + "\n"));
+  ASSERT_EQ(cap.Count(LogLevel::Warning), 1u);
+  const std::string& line = cap.Lines()[0].text;
+  EXPECT_NE(line.find("line 2 is not a binding: \"ZZZ"), std::string::npos);
+  EXPECT_LE(line.size(), Log::kExcerptLength + 100) << "the line is quoted in part, not written out whole";
+  EXPECT_EQ(map.GetText("Action", 1), "X");
+}
+
 TEST_F(InputMapTest, Saved_ChangedCallbackFollowsPlayerChangesOnly) {
   int changes = 0;
   map.SetChangedCallback([&] { ++changes; });

@@ -89,7 +89,7 @@ TEST(IoLog, StderrLevelDropsQuietLinesFromStderrOnly) {
   EXPECT_NE(GetFile(tmp / "game.log").find("[info] quiet detail"), std::string::npos);
 }
 
-TEST(IoLog, FileGetsEveryLineAndIsAppendedToAcrossOpens) {
+TEST(IoLog, EachOpenStartsAFreshFileAndKeepsOnlyTheRunBefore) {
   TempFolder tmp;
   const std::string path = tmp / "game.log";
   LogCapture cap;  // keep the lines off the test output; the file must get them regardless
@@ -104,12 +104,45 @@ TEST(IoLog, FileGetsEveryLineAndIsAppendedToAcrossOpens) {
   Log::SetFile(path);
   Log::Error("second run");
   Log::SetFile("");
+  EXPECT_EQ(GetFile(path).find("first run"), std::string::npos);
+  EXPECT_NE(GetFile(path).find("[error] second run\n"), std::string::npos);
+  EXPECT_NE(GetFile(path + ".1").find("[info] first run\n"), std::string::npos);
+  EXPECT_EQ(GetFile(path + ".1").find("not in the file"), std::string::npos);
 
-  const std::string text = GetFile(path);
-  EXPECT_NE(text.find("[info] first run\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("[error] second run\n"), std::string::npos) << text;
-  EXPECT_LT(text.find("first run"), text.find("second run"));
-  EXPECT_EQ(text.find("not in the file"), std::string::npos);
+  Log::SetFile(path);
+  Log::Info("third run");
+  Log::SetFile("");
+  EXPECT_NE(GetFile(path).find("third run"), std::string::npos);
+  EXPECT_NE(GetFile(path + ".1").find("second run"), std::string::npos);
+  EXPECT_EQ(tmp.List(), (std::vector<std::string>{"game.log", "game.log.1"})) << "the first run is gone";
+}
+
+TEST(IoLog, OutsideTextIsCutToASaneLength) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t max;
+    std::string expect;
+  };
+  const Case cases[] = {
+      {"short", "Action\tSpace", 200, "Action\tSpace"},
+      {"exactly the length", std::string(10, 'x'), 10, std::string(10, 'x')},
+      {"long", std::string(50, 'x'), 10, std::string(10, 'x') + "... (40 more bytes)"},
+      // "é" is two bytes; the cut falls between them and moves back before it.
+      {"inside a character", "abcdefghi\xC3\xA9z", 10, "abcdefghi... (3 more bytes)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Log::Excerpt(c.text, c.max), c.expect) << c.name;
+
+  // Whatever a line quotes, the file and the captures get at most a few kilobytes of it.
+  TempFolder tmp;
+  LogCapture cap;
+  Log::SetFile(tmp / "game.log");
+  Log::Warning("bad line: " + std::string(50'000'000, 'B'));
+  Log::SetFile("");
+  ASSERT_EQ(cap.Lines().size(), 1u);
+  EXPECT_LE(cap.Lines()[0].text.size(), Log::kMaxLineLength + 40);
+  EXPECT_NE(cap.Lines()[0].text.find("more bytes)"), std::string::npos);
+  EXPECT_LT(GetFile(tmp / "game.log").size(), Log::kMaxLineLength + 100);
 }
 
 TEST(IoLog, UnopenableFileIsReportedAndLoggingCarriesOn) {

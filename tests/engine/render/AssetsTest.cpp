@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "engine/io/Log.h"
 #include "engine/render/Material.h"
@@ -162,6 +164,61 @@ TEST(RenderTexture2D, PngRoundTripKeepsPixelsAndOrientation) {
   EXPECT_FALSE(back.LoadImage("not an image"));
   EXPECT_EQ(back.width(), 3) << "a failed load leaves the texture as it was";
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "LoadImage"));
+}
+
+// An uncompressed 32-bit TGA header declaring w x h pixels, followed by `payload` bytes of pixel data: TGA
+// readers fill what the file lacks, so a few bytes can declare any size.
+std::string TgaDeclaring(int w, int h, size_t payload) {
+  std::string t(18, '\0');
+  t[2] = 2;  // uncompressed true colour
+  t[12] = static_cast<char>(w & 0xFF);
+  t[13] = static_cast<char>(w >> 8);
+  t[14] = static_cast<char>(h & 0xFF);
+  t[15] = static_cast<char>(h >> 8);
+  t[16] = 32;
+  return t + std::string(payload, '\x7f');
+}
+
+TEST(RenderTexture2D, DamagedImagesAreRefusedWithALogLine) {
+  // A PNG whose decoder gives no reason for its failure (this crashed the game).
+  std::ifstream file(RENDER_FIXTURES "/damaged.png", std::ios::binary);
+  std::stringstream damaged;
+  damaged << file.rdbuf();
+  ASSERT_GT(damaged.str().size(), 100u);
+  Texture2D t(2, 2);
+  LogCapture cap;
+  EXPECT_FALSE(t.LoadImage(damaged.str()));
+  EXPECT_EQ(t.width(), 2);
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "LoadImage: not an image we can read"));
+}
+
+TEST(RenderTexture2D, ImagesOverThePixelLimitAreRefusedBeforeDecoding) {
+  struct Case {
+    const char* name;
+    int w, h;
+    int64_t limit;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"66 bytes declaring 20384 x 15105", 20384, 15105, Texture2D::kMaxImagePixels, false},
+      {"a file of ours at the limit's width", 8192, 16, Texture2D::kMaxImagePixels, true},
+      {"downloaded, over its lower limit", 4096, 4096, Texture2D::kMaxDownloadedImagePixels, false},
+      {"downloaded, just over", 2049, 2048, Texture2D::kMaxDownloadedImagePixels, false},
+      {"downloaded, at the limit", 2048, 2048, Texture2D::kMaxDownloadedImagePixels, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture2D t(2, 2);
+    LogCapture cap;
+    EXPECT_EQ(t.LoadImage(TgaDeclaring(c.w, c.h, 48), c.limit), c.loads);
+    if (c.loads) {
+      EXPECT_EQ(t.width(), c.w);
+      EXPECT_EQ(t.height(), c.h);
+    } else {
+      EXPECT_EQ(t.width(), 2) << "a refused image leaves the texture as it was";
+      EXPECT_TRUE(cap.Contains(LogLevel::Error, "over the limit"));
+    }
+  }
 }
 
 TEST(RenderAssets, MaterialFilesSetNamedProperties) {

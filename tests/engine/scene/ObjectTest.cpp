@@ -140,6 +140,80 @@ TEST(SceneRef, DelayedDestroyWaitsForScaledTime) {
   EXPECT_FALSE(r);
 }
 
+namespace {
+// On its own destruction, hands another object to Destroy (with a delay, or none).
+class ChainDestroyer : public Component {
+  ENGINE_COMPONENT(ChainDestroyer)
+  Ref<SceneObject> next;
+  float delay = 0;
+  std::vector<std::string>* log = nullptr;
+  void OnDestroy() override {
+    if (log) log->push_back(name());
+    if (next) Destroy(next.Get(), delay);
+  }
+};
+}  // namespace
+
+// The end-of-frame pass takes due destroys in the order they were asked for, keeps the delayed ones for later,
+// and finishes destroys that OnDestroy asked for during the pass itself.
+TEST(SceneRef, DeferredDestroysRunInRequestOrderAndKeepDelayedOnes) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still writes to it
+  World world;
+  auto make = [&](const char* name) {
+    auto* c = SceneObject::Create(name)->AddComponent<ChainDestroyer>();
+    c->log = &log;
+    return c;
+  };
+  ChainDestroyer* a = make("a");
+  ChainDestroyer* b = make("b");
+  ChainDestroyer* late = make("late");
+  ChainDestroyer* c = make("c");
+  ChainDestroyer* chained = make("chained");
+  ChainDestroyer* chainedLate = make("chainedLate");
+  a->next = Ref<SceneObject>(&chained->gameObject());
+  b->next = Ref<SceneObject>(&chainedLate->gameObject());
+  b->delay = 0.1f;
+  Destroy(&c->gameObject());
+  Destroy(&late->gameObject(), 0.05f);
+  Destroy(&a->gameObject());
+  Destroy(&b->gameObject());
+  Destroy(&a->gameObject());  // twice: the second finds it gone
+  world.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"c", "a", "b", "chained"}));
+  log.clear();
+  for (int i = 0; i < 3; ++i) world.Step();  // 0.05 s after the request
+  EXPECT_EQ(log, (std::vector<std::string>{"late"}));
+  log.clear();
+  for (int i = 0; i < 3; ++i) world.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"chainedLate"}));
+  EXPECT_EQ(world.objectCount(), 0u);
+}
+
+// Components enabled this frame wait to join the update list; destroying or disabling some of them must drop
+// exactly those and leave the others to start and update as usual.
+TEST(SceneObjectLifecycle, ComponentsLeavingBeforeTheirFirstFrameDropOutAlone) {
+  std::vector<std::string> log;  // outlives the world, whose teardown still writes to it
+  World world;
+  std::vector<Journal*> js;
+  for (int i = 0; i < 6; ++i) {
+    auto* j = SceneObject::Create("o")->AddComponent<Journal>();
+    j->label = std::to_string(i);
+    j->log = &log;
+    js.push_back(j);
+  }
+  DestroyImmediate(js[1]);
+  js[3]->SetEnabled(false);
+  js[4]->SetEnabled(false);
+  js[4]->SetEnabled(true);  // back in, behind the others
+  DestroyImmediate(js[5]);
+  log.clear();
+  world.Step();
+  std::vector<std::string> updates;
+  for (const std::string& l : log)
+    if (l.ends_with(":Update")) updates.push_back(l);
+  EXPECT_EQ(updates, (std::vector<std::string>{"0:Update", "2:Update", "4:Update"}));
+}
+
 TEST(SceneObjectLifecycle, ObjectDestroysItselfInsideItsOwnUpdate) {
   for (bool immediate : {false, true}) {
     World world;

@@ -86,6 +86,35 @@ TEST(SceneFile, UnreadableDocumentIsRefused) {
   EXPECT_EQ(world.LoadScene("../../etc/passwd"), -1);
 }
 
+// Objects nested `depth` deep, one child each.
+std::string Nested(size_t depth) {
+  std::string s = R"({"objects":[)";
+  for (size_t i = 0; i < depth; ++i) s += i ? R"(,"children":[{"name":"N")" : R"({"name":"N")";
+  for (size_t i = 0; i < depth; ++i) s += i + 1 < depth ? "}]" : "}";
+  return s + "]}";
+}
+
+TEST(SceneFile, ObjectsNestedBeyondTheDepthLimitRefuseTheFileWithoutOverflowingTheStack) {
+  struct Case {
+    size_t depth;
+    bool loads;
+  };
+  for (const Case& c : {Case{World::kMaxSceneDepth, true}, Case{World::kMaxSceneDepth + 1, false},
+                        Case{10000, false}, Case{200000, false}}) {
+    SCOPED_TRACE(c.depth);
+    World world;
+    LogCapture cap;
+    const int id = world.LoadSceneFromText(Nested(c.depth), "deep");
+    EXPECT_EQ(id > 0, c.loads);
+    if (c.loads) {
+      EXPECT_NE(world.Find("N"), nullptr);
+    } else {
+      EXPECT_TRUE(cap.Contains(LogLevel::Error, "nests objects more than 256 deep"));
+      EXPECT_TRUE(world.roots().empty()) << "nothing of a refused file is built";
+    }
+  }
+}
+
 TEST(SceneFile, LoadsByNameFromTheDataFolder) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("scenefile-" + std::to_string(::getpid()));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "UIFixture.h"
+#include "engine/widgets/UITexture.h"
 
 namespace engine::test {
 namespace {
@@ -59,6 +60,70 @@ TEST_F(WidgetsPanel, AChangeInEachFrameIsDrawnInThatFrame) {
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn, std::vector<Color32>(drawn.size(), Color32::FromColor(f.drawn)));
   }
+}
+
+// What panels and widgets keep between frames (the rectangles above a widget, the widgets below a panel, the
+// cameras below a root) follows every change of the hierarchy made since.
+TEST_F(WidgetsPanel, KeptLookupsFollowHierarchyChanges) {
+  UISprite* s = Sprite("S");
+  SceneObject* holderA = Child(screen, "A");
+  auto* a = holderA->AddComponent<UIWidget>();
+  a->SetAlpha(0.5f);
+  SceneObject* holderB = Child(screen, "B");
+  auto* b = holderB->AddComponent<UIWidget>();
+  b->SetAlpha(0.25f);
+  Step();
+  EXPECT_FLOAT_EQ(s->finalAlpha(), 1.0f);
+
+  s->transform().SetParent(&holderA->transform(), false);
+  EXPECT_FLOAT_EQ(s->finalAlpha(), 0.5f) << "re-parented under a faded container";
+  holderA->transform().SetParent(&holderB->transform(), false);
+  EXPECT_FLOAT_EQ(s->finalAlpha(), 0.125f) << "its parent moved under another";
+  auto* extra = holderB->AddComponent<UITexture>();
+  extra->SetAlpha(0.5f);
+  EXPECT_FLOAT_EQ(s->finalAlpha(), 0.0625f) << "a rectangle added above";
+  DestroyImmediate(extra);
+  EXPECT_FLOAT_EQ(s->finalAlpha(), 0.125f) << "and destroyed again";
+  EXPECT_EQ(s->parentRect(), a);
+  DestroyImmediate(a);
+  EXPECT_EQ(s->parentRect(), b);
+  Step();
+
+  // The panel draws widgets added, shown, hidden, moved under another panel or destroyed since its last build.
+  auto drawn = [&] { return DrawnColors().size() / 4; };
+  ASSERT_EQ(drawn(), 1u);
+  UISprite* t = Sprite("T");
+  Step();
+  EXPECT_EQ(drawn(), 2u) << "added";
+  t->gameObject().SetActive(false);
+  Step();
+  EXPECT_EQ(drawn(), 1u) << "hidden";
+  t->gameObject().SetActive(true);
+  Step();
+  EXPECT_EQ(drawn(), 2u) << "shown";
+  SceneObject* nested = Child(screen, "Nested");
+  nested->AddComponent<UIPanel>();
+  t->transform().SetParent(&nested->transform(), false);
+  Step();
+  EXPECT_EQ(drawn(), 1u) << "drawn by the nested panel now";
+  DestroyImmediate(nested->GetComponent<UIPanel>());
+  Step();
+  EXPECT_EQ(drawn(), 2u) << "the nested panel gone, this one draws it again";
+  DestroyImmediate(&t->gameObject());
+  Step();
+  EXPECT_EQ(drawn(), 1u) << "destroyed";
+
+  // A UI camera added under the root after the first frames is sized with the others.
+  SceneObject* second = Child(root, "Second");
+  auto* cam = second->AddComponent<Camera>();
+  cam->SetOrthographic(true);
+  cam->SetOrthographicSize(1);
+  Step();
+  EXPECT_FLOAT_EQ(cam->orthographicSize(), 1.0f) << "not a UI camera: left alone";
+  second->AddComponent<UICamera>();
+  Step();
+  EXPECT_FLOAT_EQ(cam->orthographicSize(), camera->orthographicSize());
+  EXPECT_GT(cam->orthographicSize(), 1.0f);
 }
 
 }  // namespace
