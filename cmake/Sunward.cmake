@@ -17,6 +17,19 @@ function(sunward_library name)
   sunward_warnings(${name})
 endfunction()
 
+# A static library of protoc's code for one .proto (find_package(Protobuf) first), without our warning flags:
+# the code is protoc's. protoc writes into its output folder but does not make it, and only Ninja makes the
+# folders of a command's outputs, so the folder is made here. Each library joins `sunward_generated_code`,
+# which CI builds with Makefiles to keep CMake's default generator working.
+function(sunward_proto_library name)
+  cmake_parse_arguments(ARG "" "PROTO;OUT" "" ${ARGN})
+  file(MAKE_DIRECTORY "${ARG_OUT}")
+  add_library(${name} STATIC ${ARG_PROTO})
+  protobuf_generate(TARGET ${name} LANGUAGE cpp PROTOC_OUT_DIR "${ARG_OUT}")
+  target_link_libraries(${name} PUBLIC protobuf::libprotobuf-lite)
+  add_dependencies(sunward_generated_code ${name})
+endfunction()
+
 # Links libraries of ours (kept even when no symbol is referenced directly, for their registrations).
 function(sunward_link target)
   target_link_libraries(${target} PRIVATE ${ARGN})

@@ -4,16 +4,6 @@
 
 #include "engine/io/Log.h"
 
-namespace {
-int32_t Add(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
-int32_t Sub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-int32_t Mul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
-
-// Truncating division and remainder without the two traps of the hardware (INT_MIN / -1).
-int32_t Div(int32_t a, int32_t b) { return (b == -1) ? Sub(0, a) : a / b; }
-int32_t Rem(int32_t a, int32_t b) { return (b == -1) ? 0 : a % b; }
-}  // namespace
-
 int32_t GameUtilities::Wrap(int32_t number, int32_t lowerBound, int32_t upperBound) {
   if (upperBound < lowerBound) {
     // The size would be zero or negative: a division by zero or a value outside any range.
@@ -21,11 +11,12 @@ int32_t GameUtilities::Wrap(int32_t number, int32_t lowerBound, int32_t upperBou
                        std::to_string(lowerBound));
     return lowerBound;
   }
-  int32_t size = Add(Sub(upperBound, lowerBound), 1);
-  // The whole 32-bit range wraps to itself.
-  if (size == 0) return number;
-  if (number < lowerBound) number = Add(number, Mul(Add(Div(Sub(lowerBound, number), size), 1), size));
-  return Add(lowerBound, Rem(Sub(number, lowerBound), size));
+  // In 64 bits: a range or a distance from it can span more than 32 bits hold, and folding a number near
+  // the edge of the 32-bit range must not wrap around and land outside [lower, upper].
+  const int64_t lower = lowerBound, size = int64_t{upperBound} - lowerBound + 1;
+  int64_t n = number;
+  if (n < lower) n += ((lower - n) / size + 1) * size;
+  return static_cast<int32_t>(lower + (n - lower) % size);
 }
 
 double GameUtilities::Max(double a, double b) { return a > b ? a : b; }

@@ -189,6 +189,8 @@ const std::string& Application::persistentDataPath() {
     gPersistent.resolved = gPersistent.override_.empty() ? DefaultPersistentPath() : gPersistent.override_;
     gPersistent.isResolved = true;
     CreateDirectories(gPersistent.resolved);
+    // Saves live here; a run killed mid-save may have left its temporary file behind.
+    RemoveStaleTemporaries(gPersistent.resolved);
   }
   return gPersistent.resolved;
 }

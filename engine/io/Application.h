@@ -35,8 +35,9 @@ public:
   // Folders are spelled without a trailing slash and worked out on first use. A Set call wins over everything
   // else; Set("") goes back to the default, read afresh from the environment.
 
-  // The persistent data folder (created on first use): SDL's pref path for our organisation and game, unless
-  // SetPersistentDataPath or the SUNWARD_DATA_HOME environment variable says otherwise (tests use both).
+  // The persistent data folder: SDL's pref path for our organisation and game, unless SetPersistentDataPath or
+  // the SUNWARD_DATA_HOME environment variable says otherwise (tests use both). Created on first use, and
+  // cleared then of the temporary files that writes interrupted by a kill left behind.
   static const std::string& persistentDataPath();
   static void SetPersistentDataPath(const std::string& path);
   // The user's documents folder: XDG_DOCUMENTS_DIR from the environment, else from user-dirs.dirs in the XDG

@@ -1,12 +1,15 @@
 #include "engine/io/File.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "engine/io/Log.h"
@@ -43,7 +46,47 @@ bool SyncFolder(const std::string& folder) {
   return ok;
 }
 
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr size_t kTempTail = 6;  // mkstemp's XXXXXX
+
+// ".<name>.tmp-XXXXXX": true for a temporary of `name`, or of any file when name is empty.
+bool IsTemporaryName(std::string_view entry, std::string_view name) {
+  const size_t tailed = kTempMark.size() + kTempTail;
+  if (entry.size() < 1 + tailed + (name.empty() ? 1 : name.size()) || entry.front() != '.') return false;
+  if (entry.substr(entry.size() - tailed, kTempMark.size()) != kTempMark) return false;
+  return name.empty() || entry.substr(1, entry.size() - 1 - tailed) == name;
+}
+
+// A live write holds a lock on its temporary until the rename; a temporary nobody holds was left by a write
+// that never finished (the process was killed). Takes the lock before unlinking, so a writer that created its
+// file a moment ago but has not locked it yet finds it gone and starts again.
+bool RemoveIfStale(int dirFd, const char* entry) {
+  int fd = ::openat(dirFd, entry, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool removed = false;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    removed = ::unlinkat(dirFd, entry, 0) == 0;
+  ::close(fd);
+  return removed;
+}
+
+int RemoveTemporaries(const std::string& folder, std::string_view name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (const dirent* e = ::readdir(dir))
+    if (IsTemporaryName(e->d_name, name) && RemoveIfStale(::dirfd(dir), e->d_name)) ++removed;
+  ::closedir(dir);
+  if (removed > 0)
+    Log::Info("Removed " + std::to_string(removed) + " temporary file" + (removed == 1 ? "" : "s") +
+              " left by interrupted writes in " + folder);
+  return removed;
+}
+
 }  // namespace
+
+int RemoveStaleTemporaries(const std::string& folder) { return RemoveTemporaries(folder, {}); }
 
 std::optional<std::string> ReadFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -80,21 +123,48 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   }
   const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
 
+  // Whatever an earlier, interrupted write of this file left behind.
+  RemoveTemporaries(folder, name);
+
   // Hidden and with a random tail, so folder listings by extension never pick up a leftover from a crash.
-  std::string temp = (fs::path(folder) / ("." + name + ".tmp-XXXXXX")).string();
-  int fd = ::mkstemp(temp.data());
+  const std::string pattern = (fs::path(folder) / ("." + name + ".tmp-XXXXXX")).string();
+  std::string temp;
+  int fd = -1;
+  // Locked until the rename, so a sweep for leftovers (ours or another process's) leaves it alone. A sweep
+  // that took its lock first has removed it; then make another.
+  for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
+    temp = pattern;
+    fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+      Log::Error("Couldn't write file: " + path + " (can't create a temporary file in " + folder + ": " +
+                 ErrnoText(errno) + ")");
+      return false;
+    }
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    // A file system without locks gets the write unguarded: sweeps there never find a temporary unlocked.
+    struct stat st {};
+    if (locked == 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
   if (fd < 0) {
-    Log::Error("Couldn't write file: " + path + " (can't create a temporary file in " + folder + ": " +
-               ErrnoText(errno) + ")");
+    Log::Error("Couldn't write file: " + path + " (can't keep a temporary file in " + folder + ")");
     return false;
   }
+  // The lock belongs to the open file, not the descriptor: this copy keeps it through the close below.
+  int lockFd = ::dup(fd);
 
   auto fail = [&](const std::string& what, int err) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
+    if (lockFd >= 0) ::close(lockFd);
     Log::Error("Couldn't write file: " + path + " (" + what + ": " + ErrnoText(err) + ")");
     return false;
   };
+  if (lockFd < 0) return fail("dup", errno);
 
   // mkstemp makes the file owner-only; a replacement keeps the permissions of the file it replaces.
   struct stat old {};
@@ -109,6 +179,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
   if (closeResult != 0) return fail("close", errno);
 
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", errno);
+  ::close(lockFd);
 
   // The new contents are in place; only their durability across a power cut is in doubt now.
   if (!SyncFolder(folder)) {

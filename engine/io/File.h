@@ -12,9 +12,14 @@ namespace engine {
 // know whether a missing file is an error.
 std::optional<std::string> ReadFile(const std::string& path);
 // False (with a log line naming the path and the reason) if the file could not be replaced; the old file is
-// then untouched. The temporary file is ".<name>.tmp-XXXXXX" beside the target; a crash can leave one behind,
-// and nothing ever reads it.
+// then untouched. The temporary file is ".<name>.tmp-XXXXXX" beside the target, locked while it is written;
+// a process killed mid-write leaves one behind, which nothing reads and the next write of the same file
+// removes.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
+// Removes the temporaries that interrupted writes left in folder (not its subfolders), keeping those a
+// write in progress holds; answers how many went, with a log line if any did. Run once at start-up on the
+// data folder.
+int RemoveStaleTemporaries(const std::string& folder);
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Creates the folder and its parents; true if it exists afterwards.

@@ -8,16 +8,11 @@ find_package(CURL REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(Threads REQUIRED)
 
-# Generated code is built without our warning flags: it is protoc's, not ours.
 set(_sunward_proto_out "${CMAKE_BINARY_DIR}/generated")
-file(MAKE_DIRECTORY "${_sunward_proto_out}/engine/io")
-add_library(engine_io_inventory_proto STATIC Inventory.proto)
-protobuf_generate(TARGET engine_io_inventory_proto LANGUAGE cpp
-  PROTOC_OUT_DIR "${_sunward_proto_out}/engine/io")
+sunward_proto_library(engine_io_inventory_proto PROTO Inventory.proto OUT "${_sunward_proto_out}/engine/io")
 # Linked into our shared libraries.
 set_target_properties(engine_io_inventory_proto PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_include_directories(engine_io_inventory_proto PUBLIC "${_sunward_proto_out}")
-target_link_libraries(engine_io_inventory_proto PUBLIC protobuf::libprotobuf-lite)
 
 sunward_library(engine_io_formats
   SOURCES InventoryMessage.cpp Md5.cpp Json.cpp

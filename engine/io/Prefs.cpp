@@ -1,7 +1,9 @@
 #include "engine/io/Prefs.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <system_error>
@@ -24,6 +26,9 @@ struct State {
   bool loaded = false;
   // The file on disk could not be loaded nor moved aside; writing would destroy it.
   bool unreadableInPlace = false;
+  // The file is there but can't be read (permissions, a read error): it may hold the player's progress, so it
+  // is never moved nor saved over.
+  bool cantRead = false;
 };
 
 State& S() {
@@ -70,14 +75,24 @@ void Load() {
   s.path = ResolvePath();
   s.values.clear();
   s.unreadableInPlace = false;
+  s.cantRead = false;
   s.loaded = true;
-  if (!FileExists(s.path) && !DirectoryExists(s.path)) return;  // first start
+  const bool isFolder = DirectoryExists(s.path);
+  if (!FileExists(s.path) && !isFolder) return;  // first start
 
   std::string reason;
+  errno = 0;
   auto text = ReadFile(s.path);
   std::map<std::string, std::string> values;
+  if (!text && !isFolder) {
+    const int err = errno;
+    s.cantRead = true;
+    Log::Error("Couldn't read the preferences file " + s.path + " (" + (err ? std::strerror(err) : "read error") +
+               "); it is left as it is, this session starts with empty preferences and they are not saved");
+    return;
+  }
   if (!text) {
-    reason = "can't be read";
+    reason = "a folder, not a file";
   } else {
     reason = Parse(*text, values);
   }
@@ -173,6 +188,10 @@ void Prefs::DeleteAll() { Loaded().values.clear(); }
 
 bool Prefs::Save() {
   State& s = Loaded();
+  if (s.cantRead) {
+    Log::Error("Not saving preferences: " + s.path + " couldn't be read at start-up and saving would replace it");
+    return false;
+  }
   if (s.unreadableInPlace) {
     std::string aside;
     if (!KeepAside(s.path, aside)) {
@@ -195,6 +214,7 @@ void Prefs::Reload() {
   s.loaded = false;
   s.values.clear();
   s.unreadableInPlace = false;
+  s.cantRead = false;
 }
 
 std::string Prefs::FilePath() { return S().loaded ? S().path : ResolvePath(); }

@@ -7,9 +7,10 @@
 //   int level = engine::Prefs::GetInt("Level", 1);
 //
 // Ints and floats are stored as their text, so GetInt of a value that is not a whole int answers the default,
-// as a lookup of the wrong type would. A file that cannot be read or parsed is renamed to
+// as a lookup of the wrong type would. A file that cannot be parsed, or a folder in its place, is renamed to
 // "<file>.corrupt-<YYYYMMDD-HHMMSS>" with an error line, and the game carries on with empty preferences; it is
-// never overwritten. Main thread only.
+// never overwritten. A file that is there but cannot be read (permissions) may still hold the player's
+// progress: it stays where it is, with an error line, and Save refuses to replace it. Main thread only.
 #pragma once
 
 #include <string>

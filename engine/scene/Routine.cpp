@@ -60,7 +60,8 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<>) noexcept {
   switch (kind) {
     case WaitKind::Frames: s->waitUntil = static_cast<double>(w.frameCount()) + amount; break;
     case WaitKind::Seconds: s->waitUntil = w.timeAsDouble() + amount; break;
-    case WaitKind::RealSeconds: s->waitUntil = static_cast<double>(w.mUnscaledTime) + amount; break;
+    // From the clock's reading now: a routine may start between frames, long after the last one began.
+    case WaitKind::RealSeconds: s->waitUntil = w.RealtimeNow() + amount; break;
     case WaitKind::EndOfFrame:
       if (!s->inEndOfFrameList) {
         s->inEndOfFrameList = true;
@@ -232,7 +233,8 @@ bool World::WaitOver(const RoutineState& s) const {
     case WaitKind::NextFrame: return true;
     case WaitKind::Frames: return static_cast<double>(mFrameCount) >= s.waitUntil;
     case WaitKind::Seconds: return mTime >= s.waitUntil;
-    case WaitKind::RealSeconds: return mUnscaledTime >= s.waitUntil;
+    // Not the frame clock: that one is capped after a hitch, and a real-time wait must not stretch with it.
+    case WaitKind::RealSeconds: return mFrameRealtime >= s.waitUntil;
     case WaitKind::Until: return !s.condition || s.condition();
     case WaitKind::While: return !s.condition || !s.condition();
     case WaitKind::Async: return !s.operation || s.operation->IsDone();

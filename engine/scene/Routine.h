@@ -81,7 +81,7 @@ struct WaitForFrames {
 struct WaitForSeconds {  // scaled game time, at least one frame
   float seconds;
 };
-struct WaitForSecondsRealtime {  // unscaled time, at least one frame
+struct WaitForSecondsRealtime {  // real time, however long a frame takes; at least one frame
   float seconds;
 };
 struct WaitForEndOfFrame {};

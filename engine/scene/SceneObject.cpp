@@ -35,22 +35,43 @@ void SceneObject::SetActive(bool active) {
   mTransform->SubtreeChanged();
 }
 
-void SceneObject::UpdateActiveInHierarchy() {
+bool SceneObject::ApplyActiveInHierarchy() {
   Transform* p = mTransform->parent();
   bool parentActive = !p || p->gameObject().mActiveInHierarchy;
   bool now = mActiveSelf && parentActive && !mDestroying && !mHidden;
-  if (now == mActiveInHierarchy) return;
+  if (now == mActiveInHierarchy) return false;
   mActiveInHierarchy = now;
   // Callbacks may add, remove or destroy things; walk by index and re-check.
   for (size_t i = 1; i < mComponents.size(); ++i) {
     Component* c = mComponents[i].get();
     if (now) mWorld->ActivateComponent(*c);
     else mWorld->DeactivateComponent(*c, true);
-    if (mActiveInHierarchy != now) return;  // a callback flipped us back; that call handled the rest
+    if (mActiveInHierarchy != now) return false;  // a callback flipped us back; that call handled the rest
   }
-  auto children = mTransform->children();
-  for (Transform* c : children)
-    if (c->parent() == mTransform) c->gameObject().UpdateActiveInHierarchy();
+  return true;
+}
+
+void SceneObject::UpdateActiveInHierarchy() {
+  if (!ApplyActiveInHierarchy() || mTransform->mChildren.empty()) return;
+  // Depth-first in child order, as a recursive walk would go, but on a list of our own: chains can be deeper
+  // than the call stack. Callbacks may move children away meanwhile, so each is visited only if it is still
+  // under the parent it was found under.
+  struct Pending {
+    Transform* child;
+    Transform* parent;
+  };
+  std::vector<Pending> stack;
+  auto pushChildren = [&stack](Transform* t) {
+    for (auto it = t->mChildren.rbegin(); it != t->mChildren.rend(); ++it) stack.push_back({*it, t});
+  };
+  pushChildren(mTransform);
+  while (!stack.empty()) {
+    Pending next = stack.back();
+    stack.pop_back();
+    if (next.child->parent() != next.parent) continue;
+    if (next.child->gameObject().ApplyActiveInHierarchy() && !next.child->mChildren.empty())
+      pushChildren(next.child);
+  }
 }
 
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {

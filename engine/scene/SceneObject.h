@@ -101,6 +101,8 @@ private:
   SceneObject(std::string name, World& world);
   void SetActiveInHierarchy(bool active);
   void UpdateActiveInHierarchy();
+  // This object alone; true if its active state changed and its children need the same update.
+  bool ApplyActiveInHierarchy();
 
   World* mWorld;
   std::string mName;

@@ -11,11 +11,26 @@ namespace engine {
 Transform::Transform(const Transform& o)
     : Component(o), mLocalPosition(o.mLocalPosition), mLocalRotation(o.mLocalRotation), mLocalScale(o.mLocalScale) {}
 
+// Chains can be far deeper than the call stack, so neither walk below recurses.
 void Transform::MarkDirty() {
   mDirty = true;
   ++mStamp;
   for (TransformObserver* o : mObservers) o->OnTransformChanged();
-  for (Transform* c : mChildren) c->MarkDirty();
+  if (mChildren.empty()) return;
+  // Observers may move other transforms, so the scratch list is taken for the walk and a nested call makes its own.
+  thread_local std::vector<Transform*> scratch;
+  std::vector<Transform*> stack;
+  stack.swap(scratch);
+  stack.assign(mChildren.begin(), mChildren.end());
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    t->mDirty = true;
+    ++t->mStamp;
+    for (TransformObserver* o : t->mObservers) o->OnTransformChanged();
+    stack.insert(stack.end(), t->mChildren.begin(), t->mChildren.end());
+  }
+  stack.swap(scratch);
 }
 
 void Transform::AddObserver(TransformObserver* o) {
@@ -48,10 +63,23 @@ void Transform::SubtreeChanged() {
 
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
-  if (mDirty) {
-    Matrix4x4 local = Matrix4x4::TRS(mLocalPosition, mLocalRotation, mLocalScale);
-    mWorld = mParent ? mParent->localToWorldMatrix() * local : local;
-    mDirty = false;
+  if (!mDirty) return mWorld;
+  // Marking dirty marks the whole subtree, so the dirty transforms form an unbroken run up from this one: find
+  // its top, then fill the run in from there down.
+  thread_local std::vector<const Transform*> run;
+  run.clear();
+  for (const Transform* t = this; t && t->mDirty; t = t->mParent) run.push_back(t);
+  for (size_t i = run.size(); i-- > 0;) {
+    const Transform* t = run[i];
+    Matrix4x4 local = Matrix4x4::TRS(t->mLocalPosition, t->mLocalRotation, t->mLocalScale);
+    if (t->mParent) {
+      t->mWorld = t->mParent->mWorld * local;
+      t->mWorldRotation = (t->mParent->mWorldRotation * t->mLocalRotation).normalized();
+    } else {
+      t->mWorld = local;
+      t->mWorldRotation = t->mLocalRotation;
+    }
+    t->mDirty = false;
   }
   return mWorld;
 }
@@ -76,7 +104,9 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
-  return mParent ? (mParent->rotation() * mLocalRotation).normalized() : mLocalRotation;
+  if (!mParent) return mLocalRotation;
+  localToWorldMatrix();  // brings the world rotation up to date with it
+  return mWorldRotation;
 }
 
 namespace {
@@ -136,7 +166,9 @@ void Transform::RemoveChild(Transform* c) {
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == mParent) return;
-  if (parent && parent->IsChildOf(this)) {
+  // Only an object with children can be asked to go under its own descendant; skipping the walk up for the
+  // others keeps building a long chain link by link linear.
+  if (parent && (parent == this || (!mChildren.empty() && parent->IsChildOf(this)))) {
     Log::Error("Can't parent '" + name() + "' under its own child '" + parent->name() + "'.");
     return;
   }

@@ -115,6 +115,7 @@ private:
   Quaternion mLocalRotation;
   Vector3 mLocalScale{1, 1, 1};
   mutable Matrix4x4 mWorld;
+  mutable Quaternion mWorldRotation;  // kept with mWorld, under the same dirty flag
   mutable bool mDirty = true;
   mutable uint32_t mStamp = 1;
   std::vector<TransformObserver*> mObservers;

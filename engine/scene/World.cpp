@@ -38,10 +38,18 @@ World& World::Get() {
   return *sCurrent;
 }
 
-float World::realtimeSinceStartup() const {
-  if (mFixedStep) return static_cast<float>(mUnscaledTime);
-  return std::chrono::duration<float>(std::chrono::steady_clock::now() - mStartClock).count();
+void World::SetClock(Clock clock) {
+  mClock = clock ? clock : &std::chrono::steady_clock::now;
+  mStartClock = mLastFrameClock = mClock();
+  mFrameRealtime = RealtimeNow();
 }
+
+double World::RealtimeNow() const {
+  if (mFixedStep) return mUnscaledTime;
+  return std::chrono::duration<double>(mClock() - mStartClock).count();
+}
+
+float World::realtimeSinceStartup() const { return static_cast<float>(RealtimeNow()); }
 
 int World::AddHook(FramePhase phase, std::function<void()> fn) {
   mHooks[static_cast<int>(phase)].push_back({mNextHookId, std::move(fn)});
@@ -61,7 +69,7 @@ void World::RemoveHook(int id) {
 // Frame loop
 
 void World::Step(float dt) {
-  auto now = std::chrono::steady_clock::now();
+  auto now = mClock();
   if (dt < 0) {
     if (mFixedStep) {
       dt = 1.0f / 60.0f;
@@ -79,6 +87,7 @@ void World::Step(float dt) {
   mDeltaTime = dt * mTimeScale;
   mUnscaledTime += dt;
   mTime += mDeltaTime;
+  mFrameRealtime = mFixedStep ? mUnscaledTime : std::chrono::duration<double>(now - mStartClock).count();
 
   auto runHooks = [this](FramePhase p) {
     auto& list = mHooks[static_cast<int>(p)];
@@ -225,6 +234,23 @@ void World::SendApplicationQuit() {
 // ---------------------------------------------------------------------------------------------------------
 // Objects
 
+namespace {
+// The subtree of o in depth-first pre-order, o first. A list rather than recursion: chains can be deeper than
+// the call stack. Only for walks whose steps run no callbacks that could reshape the tree.
+std::vector<SceneObject*> Subtree(SceneObject& o) {
+  std::vector<SceneObject*> order;
+  std::vector<SceneObject*> stack{&o};
+  while (!stack.empty()) {
+    SceneObject* s = stack.back();
+    stack.pop_back();
+    order.push_back(s);
+    const auto& children = s->transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  return order;
+}
+}  // namespace
+
 SceneObject* World::CreateObject(const std::string& name, Transform* parent) {
   auto* o = new SceneObject(name, *this);
   ++mObjectCount;
@@ -281,11 +307,7 @@ void World::DontDestroyOnLoad(SceneObject* o) {
     Log::Warning("DontDestroyOnLoad only works for root objects ('" + o->name() + "' has a parent).");
     return;
   }
-  std::function<void(SceneObject&)> mark = [&](SceneObject& s) {
-    s.mSceneId = 0;
-    for (Transform* c : s.transform().children()) mark(c->gameObject());
-  };
-  mark(*o);
+  for (SceneObject* s : Subtree(*o)) s->mSceneId = 0;
 }
 
 void World::MarkTemplate(SceneObject* o) {
@@ -359,16 +381,21 @@ void World::DestroyComponentNow(Component* c) {
 void World::DestroyObjectNow(SceneObject* o) {
   if (o->mDestroying) return;
   // Mark the whole subtree first so callbacks can't resurrect parts of it.
-  std::function<void(SceneObject&)> mark = [&](SceneObject& s) {
-    s.mDestroying = true;
-    for (Transform* c : s.transform().children()) mark(c->gameObject());
-  };
-  mark(*o);
+  for (SceneObject* s : Subtree(*o)) s->mDestroying = true;
   o->mTransform->AncestryChanged();
   o->mTransform->SubtreeChanged();
   o->UpdateActiveInHierarchy();  // OnDisable down the subtree, routines stopped
 
-  std::function<void(SceneObject&)> destroy = [&](SceneObject& s) {
+  // OnDestroy in pre-order; an object's handles are released once its whole subtree is done, so a child's
+  // OnDestroy still reaches its parents. The walk keeps its own stack (chains can be deeper than the call
+  // stack) and each level a copy of its children, as callbacks may reshape the list.
+  struct Level {
+    SceneObject* object;
+    std::vector<Transform*> children;
+    size_t next = 0;
+  };
+  std::vector<Level> stack;
+  auto enter = [&](SceneObject& s) {
     for (size_t i = 1; i < s.mComponents.size(); ++i) {
       Component* c = s.mComponents[i].get();
       if (c->mDestroying) continue;
@@ -376,13 +403,21 @@ void World::DestroyObjectNow(SceneObject* o) {
       DeactivateComponent(*c, true);
       if (c->mAwoken) c->OnDestroy();
       c->StopAllRoutines();
-        }
-    auto children = s.transform().children();
-    for (Transform* c : children) destroy(c->gameObject());
-    for (auto& c : s.mComponents) c->ReleaseHandle();
-    s.ReleaseHandle();
+    }
+    stack.push_back({&s, s.transform().children()});
   };
-  destroy(*o);
+  enter(*o);
+  while (!stack.empty()) {
+    Level& top = stack.back();
+    if (top.next < top.children.size()) {
+      enter(top.children[top.next++]->gameObject());  // may reallocate the stack: `top` is not used after
+      continue;
+    }
+    SceneObject* s = top.object;
+    stack.pop_back();
+    for (auto& c : s->mComponents) c->ReleaseHandle();
+    s->ReleaseHandle();
+  }
 
   // Unlink the subtree root; the children stay linked to it and go to the graveyard with it.
   Transform& t = o->transform();
@@ -393,13 +428,13 @@ void World::DestroyObjectNow(SceneObject* o) {
   } else {
     RemoveRoot(o);
   }
-  std::function<void(SceneObject&)> bury = [&](SceneObject& s) {
-    for (Transform* c : s.transform().children()) bury(c->gameObject());
-    s.transform().mChildren.clear();
-    mGraveyard.emplace_back(&s);
+  // Children are buried before their parents.
+  std::vector<SceneObject*> order = Subtree(*o);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    (*it)->transform().mChildren.clear();
+    mGraveyard.emplace_back(*it);
     --mObjectCount;
-  };
-  bury(*o);
+  }
 }
 
 void World::FreeGraveyard() {
@@ -411,8 +446,8 @@ void World::FreeGraveyard() {
   }
 }
 
-SceneObject* World::CopyHierarchy(const SceneObject& src, Transform* parent,
-                                  std::vector<std::pair<Object*, Object*>>& map) {
+SceneObject* World::CopyObject(const SceneObject& src, Transform* parent,
+                               std::vector<std::pair<Object*, Object*>>& map) {
   auto* o = new SceneObject(src.mName, *this);
   ++mObjectCount;
   o->mTag = src.mTag;
@@ -442,9 +477,30 @@ SceneObject* World::CopyHierarchy(const SceneObject& src, Transform* parent,
     RegisterAttached(*cc);
     map.emplace_back(const_cast<Component*>(sc), cc);
   }
-  for (Transform* c : st.children())
-    if (!c->gameObject().mDestroying) CopyHierarchy(c->gameObject(), o->mTransform, map);
   return o;
+}
+
+SceneObject* World::CopyHierarchy(const SceneObject& src, Transform* parent,
+                                  std::vector<std::pair<Object*, Object*>>& map) {
+  // Pre-order, as a recursive copy would go (copies take their update order from it), on a stack of our own.
+  struct Pending {
+    const SceneObject* src;
+    Transform* parent;
+  };
+  SceneObject* top = CopyObject(src, parent, map);
+  std::vector<Pending> stack;
+  auto pushChildren = [&stack](const SceneObject& from, SceneObject& to) {
+    const auto& children = from.transform().children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if (!(*it)->gameObject().mDestroying) stack.push_back({&(*it)->gameObject(), to.mTransform});
+  };
+  pushChildren(src, *top);
+  while (!stack.empty()) {
+    Pending next = stack.back();
+    stack.pop_back();
+    pushChildren(*next.src, *CopyObject(*next.src, next.parent, map));
+  }
+  return top;
 }
 
 namespace {

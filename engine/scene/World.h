@@ -66,6 +66,9 @@ public:
   void Step(float dt = -1.0f);
   void SetFixedStep(bool fixed) { mFixedStep = fixed; }
   bool fixedStep() const { return mFixedStep; }
+  // The wall clock the world reads when not fixed-step; tests put a clock of their own in its place.
+  using Clock = std::chrono::steady_clock::time_point (*)();
+  void SetClock(Clock clock);
   // A hook runs at its phase every frame, in the order added. Returns an id for RemoveHook.
   int AddHook(FramePhase phase, std::function<void()> fn);
   void RemoveHook(int id);
@@ -78,6 +81,9 @@ public:
   float unscaledTime() const { return static_cast<float>(mUnscaledTime); }
   float unscaledDeltaTime() const { return mUnscaledDeltaTime; }
   float realtimeSinceStartup() const;
+  // Real seconds since the world began, read once at the start of this frame: the wall clock when not
+  // fixed-step (uncapped, unlike the frame clock), else the fixed clock, so headless runs stay reproducible.
+  double frameRealtime() const { return mFrameRealtime; }
   float timeSinceLevelLoad() const { return static_cast<float>(mTime - mLevelLoadTime); }
   int64_t frameCount() const { return mFrameCount; }
   float timeScale() const { return mTimeScale; }
@@ -184,6 +190,8 @@ private:
   void FreeGraveyard();
   void RunDeferredDestroys();
   SceneObject* CopyHierarchy(const SceneObject& src, Transform* parent, std::vector<std::pair<Object*, Object*>>& map);
+  // src alone, without its children.
+  SceneObject* CopyObject(const SceneObject& src, Transform* parent, std::vector<std::pair<Object*, Object*>>& map);
 
   // Routines.
   RoutineState* AllocRoutine();
@@ -201,7 +209,10 @@ private:
   float mDeltaTime = 0, mUnscaledDeltaTime = 0;
   float mTimeScale = 1;
   int64_t mFrameCount = 0;
+  Clock mClock = &std::chrono::steady_clock::now;
   std::chrono::steady_clock::time_point mStartClock, mLastFrameClock;
+  double mFrameRealtime = 0;
+  double RealtimeNow() const;
 
   mutable std::vector<SceneObject*> mRoots;  // may hold holes (null) until compacted
   mutable size_t mRootHoles = 0;

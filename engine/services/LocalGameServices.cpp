@@ -147,6 +147,11 @@ ordered_json EntryJson(const E& e) {
 }  // namespace
 
 void LocalGameServices::Load() {
+  if (DirectoryExists(mPath)) {
+    // Nothing could ever be saved in its place; once it is out of the way a fresh account can be.
+    KeepAside("a folder, not a file");
+    return;
+  }
   if (!FileExists(mPath)) return;
   const std::optional<std::string> text = ReadFile(mPath);
   if (!text) {

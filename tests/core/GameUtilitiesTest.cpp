@@ -19,6 +19,27 @@ TEST(CoreGameUtilities, WrapTable) {
         << "Wrap(" << c.number << ", " << c.lower << ", " << c.upper << ")";
 }
 
+// Numbers and ranges at the edges of 32 bits land inside the range, as they would with no limit on size.
+TEST(CoreGameUtilities, WrapNearTheEdgesOfThirtyTwoBits) {
+  struct Case {
+    int32_t number, lower, upper, expected;
+  };
+  const Case cases[] = {
+      {INT_MAX, -5, 5, 1},
+      {INT_MIN, -5, 5, -2},
+      {INT_MAX, 0, 20, 1},
+      {INT_MIN, 0, 20, 19},
+      {INT_MIN, INT_MIN + 1, INT_MAX, INT_MAX},
+      {INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN},
+      {INT_MIN, 0, INT_MAX, 0},
+      {INT_MAX, INT_MIN, -1, -1},
+      {5, INT_MIN, 0, -2147483644},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GameUtilities::Wrap(c.number, c.lower, c.upper), c.expected)
+        << "Wrap(" << c.number << ", " << c.lower << ", " << c.upper << ")";
+}
+
 TEST(CoreGameUtilities, WrapOfTheWholeRangeAndOfReversedBoundsDoesNotTrap) {
   // The size of the full 32-bit range wraps to 0: every number is already inside.
   EXPECT_EQ(GameUtilities::Wrap(12345, INT_MIN, INT_MAX), 12345);

@@ -19,21 +19,22 @@
 // the XML Schema name, e.g. "float", "int", "string"). A record behind a base pointer keeps the declared
 // name and carries xsi:type="<registered name>" first when it is a derived record. Absent values (null
 // pointers, absent optional strings and lists, AnyValue none) are not written; an empty string is. Values:
-// see XmlValues.h; enumerations by member name (a value with no name is written as its number, which reads
-// back); AnyValue as an element with xsi:type="xsd:int", "xsd:long", "xsd:float" or "xsd:string". Text
-// escapes & < > and carriage returns; attributes also escape " and tab, line feed and carriage return;
-// other control characters go out as character references ("&#x1;"), so every string reads back as it
-// was written. Engine vectors and colours are elements with one child per component (x, y, z, w / r, g, b,
-// a); references to scene objects are not stored.
+// see XmlValues.h; enumerations by member name (a value with no name is written as its number, with an error
+// line, as the reader refuses it); AnyValue as an element with xsi:type="xsd:int", "xsd:long", "xsd:float"
+// or "xsd:string". Text escapes & < > and carriage returns; attributes also escape " and tab, line feed and
+// carriage return; other control characters go out as character references ("&#x1;"), so every string
+// reads back as it was written. Engine vectors and colours are elements with one child per component (x, y,
+// z, w / r, g, b, a); references to scene objects are not stored.
 //
 // The reader forgives what a hand-edited file might do: attributes and elements in any order, names it does
 // not know skipped, missing fields left at their record's constructor value (every record read starts as a
 // default-constructed one), the byte-order mark optional, UTF-16 with a byte-order mark accepted. It fails,
-// with an error that names the line and column, for a malformed document, a root of another name, a value
-// that does not parse as its field's type, an enumeration member that does not exist, an xsi:type that the
-// field's type registry does not know, and records nested more than kMaxDepth deep. A document type
-// declaration is skipped and its entities are never expanded. Zero bytes padding a blob after the document
-// are ignored.
+// with an error that names the line and column, for a malformed document (text or a second element beside
+// the root, an attribute given twice included), a root of another name, a value that does not parse as its
+// field's type, an enumeration member that does not exist (by name, or by a number that is no member's), an
+// xsi:type that the field's type registry does not know, and records nested more than kMaxDepth deep. A
+// document type declaration is skipped and its entities are never expanded. Zero bytes padding a blob after
+// the document are ignored.
 #pragma once
 
 #include <cstddef>

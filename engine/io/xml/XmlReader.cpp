@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -12,8 +14,11 @@ constexpr const char* kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance
 constexpr const char* kXsdNamespace = "http://www.w3.org/2001/XMLSchema";
 
 // Well-formedness only: no document type processing (its entities are never expanded), and a text that is
-// only whitespace is kept when it is an element's whole content, since such a string is a value.
-constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single;
+// only whitespace is kept when it is an element's whole content, since such a string is a value. As a
+// fragment, so that text and elements beside the root stay in the tree, where CheckForm can refuse them.
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_fragment;
+
+bool IsXmlSpace(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 const char* XmlName(const char* name, const FieldOptions& o) { return o.xmlName ? o.xmlName : name; }
 
@@ -83,7 +88,8 @@ struct XmlReader::Impl {
   };
 
   XmlReader& reader;
-  std::string text;  // the UTF-8 text pugixml parsed, for line and column
+  std::string text;    // the UTF-8 text pugixml parsed, for line and column
+  std::string parsed;  // a copy of it that pugixml parses in place, so names point back to their offsets
   pugi::xml_document doc;
   std::vector<Frame> stack;
 
@@ -178,6 +184,55 @@ struct XmlReader::Impl {
     ptrdiff_t o = n.offset_debug();
     return Position(o > 0 ? o - 1 : o);
   }
+  std::string Position(pugi::xml_attribute a) const { return Position(a.name() - parsed.data()); }
+
+  // What pugixml lets through but XML forbids: anything but one element at the top (text, a second
+  // element), and an attribute given twice on one element. "" if the form is sound.
+  std::string CheckForm() {
+    pugi::xml_node root = doc.document_element();
+    if (!root) return Position(0) + ": No document element found";
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+      const bool isText = n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
+      if (n == root || (isText && IsXmlSpace(n.value()))) continue;
+      // Where the text shows, past the line breaks and indent that lead up to it.
+      const ptrdiff_t at =
+          n.offset_debug() + static_cast<ptrdiff_t>(std::string_view(n.value()).find_first_not_of(" \t\r\n"));
+      if (isText && at < root.offset_debug()) return Position(at) + ": text before the root element";
+      if (isText)
+        return Position(at) + ": text after the root element <" + root.name() +
+               ">; a document has one element at its top";
+      if (n.type() == pugi::node_element)
+        return Position(n) + ": <" + n.name() + "> after the root element <" + root.name() +
+               ">; a document has only one";
+    }
+
+    // Every element in document order, without recursion: nesting is only limited where records are read.
+    auto element = [](pugi::xml_node n) {
+      while (n && n.type() != pugi::node_element) n = n.next_sibling();
+      return n;
+    };
+    std::vector<std::string_view> names;
+    for (pugi::xml_node e = root; e;) {
+      if (e.first_attribute() && e.first_attribute().next_attribute()) {
+        names.clear();
+        for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) names.push_back(a.name());
+        std::sort(names.begin(), names.end());
+        if (auto twice = std::adjacent_find(names.begin(), names.end()); twice != names.end()) {
+          pugi::xml_attribute second = e.first_attribute();
+          for (int seen = 0; second; second = second.next_attribute())
+            if (second.name() == *twice && ++seen == 2) break;
+          return Position(second) + ": attribute " + std::string(*twice) + " of <" + e.name() + "> is given twice";
+        }
+      }
+      if (pugi::xml_node child = element(e.first_child())) {
+        e = child;
+        continue;
+      }
+      while (e != root && !element(e.next_sibling())) e = e.parent();
+      e = e == root ? pugi::xml_node() : element(e.next_sibling());
+    }
+    return {};
+  }
 
   static std::string TextOf(pugi::xml_node n) {
     std::string s;
@@ -224,10 +279,17 @@ bool XmlReader::Load(std::string_view text, const char* rootName) {
   // Blobs padded with zero bytes after the document read like the document alone.
   while (!m->text.empty() && m->text.back() == '\0') m->text.pop_back();
 
-  pugi::xml_parse_result result = m->doc.load_buffer(m->text.data(), m->text.size(), kParseFlags, pugi::encoding_utf8);
+  m->parsed = m->text;
+  pugi::xml_parse_result result =
+      m->doc.load_buffer_inplace(m->parsed.data(), m->parsed.size(), kParseFlags, pugi::encoding_utf8);
   if (!result) {
     mFailed = true;
     mError = m->Position(result.offset) + ": " + result.description();
+    return false;
+  }
+  if (std::string fault = m->CheckForm(); !fault.empty()) {
+    mFailed = true;
+    mError = std::move(fault);
     return false;
   }
   pugi::xml_node root = m->doc.document_element();
@@ -277,8 +339,11 @@ void XmlReader::EnumField(const char* name, int32_t& v, const EnumNames& names, 
   if (!m->Take(name, o, f)) return;
   std::string_view s = Xml::TrimXmlSpace(f.text);
   if (names.ValueOf(s, v)) return;
-  // Numbers are what the writer puts out for values without a member name.
-  if (Xml::ParseInt32(s, v)) return;
+  // A member may be given by its number too, but a number that is no member is as wrong as a misspelt name.
+  if (int32_t n = 0; Xml::ParseInt32(s, n) && names.NameOf(n)) {
+    v = n;
+    return;
+  }
   std::string members;
   for (const EnumName& e : names.members) members += (members.empty() ? "" : ", ") + std::string(e.name);
   std::string expected =

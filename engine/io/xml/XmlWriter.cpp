@@ -119,7 +119,12 @@ void XmlWriter::OptionalField(const char* name, std::optional<std::string>& v, c
 void XmlWriter::EnumField(const char* name, int32_t& v, const EnumNames& names, const FieldOptions& o) {
   if (Skip(name, o, v)) return;
   const char* member = names.NameOf(v);
-  // A value without a member name still goes out, as its number, so the record is not lost.
+  // A value without a member name still goes out, as its number, so the record is not lost; but it can't
+  // be read back, and only code can have put it there.
+  if (!member)
+    Log::Error(std::string(name ? XmlName(name, o) : "A list item") + " holds " + std::to_string(v) +
+               ", which is no member of " + (names.typeName ? names.typeName : "its enumeration") +
+               "; the file written will not read back");
   Put(name, o, names.typeName ? names.typeName : "int", member ? std::string(member) : std::to_string(v));
 }
 

@@ -1,9 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TempFolder.h"
+#include "engine/io/Application.h"
 #include "engine/io/File.h"
 #include "engine/io/Log.h"
 
@@ -182,4 +186,96 @@ TEST(IoFile, DeleteFileRemovesFilesOnly) {
   EXPECT_FALSE(engine::DeleteFile(tmp / "folder"));
   EXPECT_TRUE(engine::DirectoryExists(tmp / "folder"));
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "folder"));
+}
+
+namespace {
+// Another process in the middle of an atomic write: it holds the lock on its temporary file until stopped, as
+// a write killed before its rename would have held it until then.
+class WriterInAnotherProcess {
+public:
+  explicit WriterInAnotherProcess(const std::string& temp) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    mPid = ::fork();
+    if (mPid == 0) {
+      int fd = ::open(temp.c_str(), O_RDWR | O_CREAT, 0600);
+      char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 1 : 0;
+      (void)!::write(ready[1], &ok, 1);
+      for (;;) ::pause();
+    }
+    char ok = 0;
+    mReady = mPid > 0 && ::read(ready[0], &ok, 1) == 1 && ok == 1;
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
+  ~WriterInAnotherProcess() { Kill(); }
+  bool ready() const { return mReady; }
+  void Kill() {
+    if (mPid <= 0) return;
+    ::kill(mPid, SIGKILL);
+    ::waitpid(mPid, nullptr, 0);
+    mPid = -1;
+  }
+
+private:
+  pid_t mPid = -1;
+  bool mReady = false;
+};
+}  // namespace
+
+// A write interrupted by a kill leaves its hidden temporary behind; the next write of that file removes it,
+// and leaves alone the temporaries of other files and any a live write still holds.
+TEST(IoFile, TheNextWriteRemovesTheTemporariesAnInterruptedWriteLeft) {
+  TempFolder tmp;
+  PutFile(tmp / ".prefs.json.tmp-a1B2c3", "half a save");
+  PutFile(tmp / ".prefs.json.tmp-zzzzzz", "another");
+  PutFile(tmp / ".world.xml.tmp-q9w8e7", "someone else's");
+  WriterInAnotherProcess live(tmp / ".prefs.json.tmp-LIVE00");
+  ASSERT_TRUE(live.ready());
+
+  LogCapture cap;
+  ASSERT_TRUE(engine::WriteFileAtomic(tmp / "prefs.json", "whole"));
+  EXPECT_TRUE(cap.Contains(LogLevel::Info, "Removed 2 temporary files left by interrupted writes"));
+  EXPECT_EQ(tmp.List(), (std::vector<std::string>{".prefs.json.tmp-LIVE00", ".world.xml.tmp-q9w8e7", "prefs.json"}));
+
+  live.Kill();  // the writer dies before its rename: its temporary is stale now
+  ASSERT_TRUE(engine::WriteFileAtomic(tmp / "prefs.json", "again"));
+  EXPECT_EQ(tmp.List(), (std::vector<std::string>{".world.xml.tmp-q9w8e7", "prefs.json"}));
+  EXPECT_EQ(GetFile(tmp / "prefs.json"), "again");
+}
+
+// At start-up the data folder is swept of every stale temporary, whichever file it was for; names that only
+// look alike, folders and subfolders are left alone.
+TEST(IoFile, FirstUseOfTheDataFolderSweepsItsStaleTemporaries) {
+  TempFolder tmp;
+  const std::vector<std::string> stale = {".prefs.json.tmp-a1B2c3", ".GameServices.json.tmp-XyZ123",
+                                          ".Inventory.bin.tmp-000000"};
+  for (const std::string& n : stale) PutFile(tmp / n, std::string(1000, 'x'));
+  const std::vector<std::string> kept = {
+      ".prefs.json.tmp-short",    // not mkstemp's six characters
+      "prefs.json.tmp-a1B2c3",    // not hidden
+      ".tmp-a1B2c3",              // names no file
+      ".prefs.json.tmp-a1B2c3x",  // too long
+      "prefs.json",
+  };
+  for (const std::string& n : kept) PutFile(tmp / n, "keep");
+  PutFile(tmp / ".folder.tmp-abcdef/inside", "keep");
+  PutFile(tmp / "Worlds/.mine.xml.tmp-abcdef", "a subfolder's: its next write sees to it");
+  WriterInAnotherProcess live(tmp / ".Inventory.bin.tmp-LIVE00");
+  ASSERT_TRUE(live.ready());
+
+  engine::Application::SetPersistentDataPath(tmp.path());
+  LogCapture cap;
+  EXPECT_EQ(engine::Application::persistentDataPath(), tmp.path());
+  engine::Application::SetPersistentDataPath("");
+  EXPECT_TRUE(cap.Contains(LogLevel::Info, "Removed 3 temporary files"));
+  std::vector<std::string> want = kept;
+  want.insert(want.end(), {".folder.tmp-abcdef", ".Inventory.bin.tmp-LIVE00", "Worlds"});
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(tmp.List(), want);
+  EXPECT_EQ(tmp.List("Worlds"), std::vector<std::string>{".mine.xml.tmp-abcdef"});
+
+  live.Kill();
+  EXPECT_EQ(engine::RemoveStaleTemporaries(tmp.path()), 1);
+  EXPECT_EQ(engine::RemoveStaleTemporaries(tmp.path()), 0);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <limits>
 
@@ -231,4 +233,43 @@ TEST_F(IoPrefs, ASaveThatCannotBeWrittenSaysSo) {
   LogCapture cap;
   EXPECT_FALSE(Prefs::Save());
   EXPECT_TRUE(cap.Contains(LogLevel::Error, path));
+}
+
+// A file that is there but can't be read may well hold the player's progress (a permission slip, a read
+// error): it stays where it is and is never saved over, unlike a damaged one.
+TEST_F(IoPrefs, AFileThatCantBeReadIsLeftInPlaceAndNeverSavedOver) {
+  const std::string progress = "{\n  \"Level\": \"7\"\n}\n";
+  PutFile(mPath, progress);
+  ASSERT_EQ(::chmod(mPath.c_str(), 0), 0);
+  ASSERT_EQ(::chmod(mTmp.path().c_str(), 0777), 0);  // the folder itself stays writable
+  {
+    engine::testing::AsUnprivilegedUser nobody;
+    if (!nobody.active()) GTEST_SKIP() << "can't drop root to make a file unreadable";
+    LogCapture cap;
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("Level", 1), 1);
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "Couldn't read the preferences file " + mPath));
+    Prefs::SetInt("Level", 1);
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "Not saving preferences"));
+  }
+  EXPECT_EQ(mTmp.List(), std::vector<std::string>{"prefs.json"});
+  ASSERT_EQ(::chmod(mPath.c_str(), 0600), 0);
+  EXPECT_EQ(GetFile(mPath), progress);
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("Level", 1), 7);
+}
+
+TEST_F(IoPrefs, AFolderWhereTheFileShouldBeIsMovedAside) {
+  ASSERT_TRUE(engine::CreateDirectories(mPath));
+  LogCapture cap;
+  Prefs::Reload();
+  EXPECT_FALSE(Prefs::HasKey("Level"));
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "a folder, not a file"));
+  Prefs::SetInt("Level", 3);
+  ASSERT_TRUE(Prefs::Save());
+  ASSERT_EQ(CorruptCopies().size(), 1u);
+  EXPECT_TRUE(engine::DirectoryExists(mTmp / CorruptCopies()[0]));
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("Level"), 3);
 }

@@ -44,6 +44,29 @@ private:
   std::string mPath;
 };
 
+// Root reads any file whatever its permissions, and the tests may well run as root: within this scope the
+// effective user is "nobody", so permissions apply. active() is false if the switch could not be made.
+class AsUnprivilegedUser {
+public:
+  AsUnprivilegedUser() {
+    if (::geteuid() != 0) {
+      mActive = true;
+      return;
+    }
+    mSwitched = mActive = ::seteuid(65534) == 0;
+  }
+  ~AsUnprivilegedUser() {
+    if (mSwitched && ::seteuid(0) != 0) std::abort();  // the rest of the run would test the wrong user
+  }
+  AsUnprivilegedUser(const AsUnprivilegedUser&) = delete;
+  AsUnprivilegedUser& operator=(const AsUnprivilegedUser&) = delete;
+  bool active() const { return mActive; }
+
+private:
+  bool mActive = false;
+  bool mSwitched = false;
+};
+
 // Writes a file directly (parents created), for setting the scene on disk without the code under test.
 inline void PutFile(const std::string& path, const std::string& bytes) {
   std::error_code ec;

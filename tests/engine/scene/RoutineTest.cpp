@@ -54,6 +54,10 @@ class Runner : public Component {
     co_await h;
     p->log.push_back("waiter-resumed@" + std::to_string(Time::frameCount()));
   }
+  Routine RealWait(float seconds) {
+    co_await WaitForSecondsRealtime{seconds};
+    p->log.push_back("real");
+  }
   Routine Conditions() {
     auto until = WaitUntil{[this] { return p->flag; }};
     co_await until;
@@ -193,6 +197,43 @@ TEST(SceneRoutine, ConditionFramesRealtimeEndOfFrame) {
   ASSERT_GE(f.probe.log.size(), 3u);
   EXPECT_EQ(f.probe.log[2], "real@35");
   EXPECT_EQ(f.probe.log.back(), "eof");  // end of the same frame
+}
+
+namespace {
+// A wall clock the test moves by hand.
+std::chrono::steady_clock::time_point gFakeNow{};
+std::chrono::steady_clock::time_point FakeClock() { return gFakeNow; }
+}  // namespace
+
+// A hitch caps the frame clock at a third of a second, but a real-time wait counts the wall clock: a frame
+// that took two seconds ends a one-second wait, while the scaled clock and the frame clock stay capped.
+TEST(SceneRoutine, RealtimeWaitCountsTheWallClockThroughAHitch) {
+  using namespace std::chrono_literals;
+  Fixture f;
+  gFakeNow = {};
+  f.world.SetFixedStep(false);
+  f.world.SetClock(&FakeClock);
+  f.r->StartRoutine(f.r->RealWait(1.0f));
+  f.r->StartRoutine(f.r->SetFlagThenWait());
+  gFakeNow += 10ms;
+  f.world.Step();
+  EXPECT_TRUE(f.probe.log.empty());
+  gFakeNow += 2s;
+  f.world.Step();
+  EXPECT_EQ(f.probe.log, std::vector<std::string>{"real"});
+  EXPECT_NEAR(f.world.unscaledDeltaTime(), 1.0f / 3.0f, 1e-6f);
+  EXPECT_NEAR(f.world.realtimeSinceStartup(), 2.01f, 1e-4f);
+  EXPECT_EQ(f.probe.steps, 0);  // scaled time saw the capped frame only
+
+  // Started between frames, a wait counts from the clock's reading then, not from the last frame's start.
+  gFakeNow += 900ms;
+  f.r->StartRoutine(f.r->RealWait(0.5f));
+  gFakeNow += 400ms;
+  f.world.Step();
+  EXPECT_EQ(f.probe.log.size(), 1u);
+  gFakeNow += 100ms;
+  f.world.Step();
+  EXPECT_EQ(f.probe.log.size(), 2u);
 }
 
 TEST(SceneRoutine, RoutineThatDestroysItsOwnerStopsCleanly) {

@@ -121,3 +121,71 @@ TEST(SceneTransform, FindByPath) {
   EXPECT_EQ(world.Find("A/B"), b);
   EXPECT_EQ(world.Find("C"), c);
 }
+
+namespace {
+// Counts its object's lifecycle hooks.
+class HookCounter : public Component {
+  ENGINE_COMPONENT(HookCounter)
+  int enables = 0, disables = 0, destroys = 0;
+  int* destroyed = nullptr;
+  void OnEnable() override { ++enables; }
+  void OnDisable() override { ++disables; }
+  void OnDestroy() override {
+    ++destroys;
+    if (destroyed) ++*destroyed;
+  }
+};
+}  // namespace
+
+// A chain far deeper than the call stack allows recursion for: built link by link keeping world placement,
+// moved, read, deactivated, copied and destroyed, all without recursing down or re-walking the chain.
+TEST(SceneTransform, DeepChainsAreBuiltReadAndTornDownWithoutRecursion) {
+  constexpr int kDepth = 100000;
+  World world;
+  SceneObject* root = SceneObject::Create("root");
+  Transform* last = &root->transform();
+  for (int i = 0; i < kDepth; ++i) {
+    SceneObject* link = SceneObject::Create("link");
+    link->transform().SetParent(last);
+    link->transform().SetLocalPosition({0, 1, 0});
+    last = &link->transform();
+  }
+  int destroyed = 0;
+  auto* tip = last->gameObject().AddComponent<HookCounter>();
+  tip->destroyed = &destroyed;
+
+  root->transform().SetPosition({5, 0, 0});
+  root->transform().SetEulerAngles({0, 90, 0});
+  ExpectNear(last->position(), {5, float(kDepth), 0}, 0.5f);
+  ExpectSameRotation(last->rotation(), Quaternion::Euler({0, 90, 0}));
+  ExpectNear(last->lossyScale(), {1, 1, 1});
+
+  // Refused however far down the would-be parent sits.
+  {
+    LogCapture cap;
+    root->transform().SetParent(last);
+    EXPECT_EQ(root->transform().parent(), nullptr);
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "own child"));
+  }
+
+  root->SetActive(false);
+  EXPECT_FALSE(last->gameObject().activeInHierarchy());
+  root->SetActive(true);
+  EXPECT_TRUE(last->gameObject().activeInHierarchy());
+  EXPECT_EQ(tip->disables, 1);
+  EXPECT_EQ(tip->enables, 2);
+
+  SceneObject* copy = world.Instantiate(*root);
+  EXPECT_EQ(world.objectCount(), 2u * (kDepth + 1));
+  Transform* copyTip = &copy->transform();
+  while (copyTip->childCount() > 0) copyTip = copyTip->GetChild(0);
+  ExpectNear(copyTip->position(), {5, float(kDepth), 0}, 0.5f);
+  ASSERT_NE(copyTip->gameObject().GetComponent<HookCounter>(), nullptr);
+  copyTip->gameObject().GetComponent<HookCounter>()->destroyed = &destroyed;
+
+  DestroyImmediate(root);
+  Destroy(copy);
+  world.Step();
+  EXPECT_EQ(destroyed, 2);
+  EXPECT_EQ(world.objectCount(), 0u);
+}

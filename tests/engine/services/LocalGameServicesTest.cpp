@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -242,6 +243,47 @@ TEST(GameServicesFile, DamagedEntriesAreSkippedTheRestKeptAndTheOriginalKeptAsid
   auto doc = engine::ParseJson(GetFile(path));
   ASSERT_TRUE(doc);
   EXPECT_EQ((*doc)["stats"]["int"]["good"], 3);
+}
+
+TEST(GameServicesFile, AnUnreadableFileIsLeftInPlaceAndNeverSavedOver) {
+  TempFolder dir;
+  const std::string path = dir / LocalGameServices::kFileName;
+  const std::string text = R"({"version": 1, "stats": {"int": {"Level": 7}}})";
+  PutFile(path, text);
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  {
+    engine::testing::AsUnprivilegedUser nobody;
+    if (!nobody.active()) GTEST_SKIP() << "can't drop root to make a file unreadable";
+    int64_t now = kSunday;
+    engine::LogCapture capture;
+    Account a(dir.path(), &now);
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "Couldn't read the game-services account"));
+    a.Submit("Basic", 10);
+    a.services.Poll();
+  }
+  EXPECT_EQ(dir.List(), std::vector<std::string>{LocalGameServices::kFileName});
+  ::chmod(path.c_str(), 0600);
+  EXPECT_EQ(GetFile(path), text);
+}
+
+TEST(GameServicesFile, AFolderWhereTheFileShouldBeIsMovedAsideAndAFreshAccountSaved) {
+  TempFolder dir;
+  const std::string path = dir / LocalGameServices::kFileName;
+  PutFile(path + "/inside", "x");
+  int64_t now = kSunday;
+  engine::LogCapture capture;
+  Account a(dir.path(), &now);
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "a folder, not a file"));
+  a.Submit("Basic", 10);
+  a.services.Poll();
+  const std::vector<std::string> names = dir.List();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0], LocalGameServices::kFileName);
+  EXPECT_EQ(GetFile(dir / names[1] + "/inside"), "x");  // the folder kept whole under its new name
+  auto doc = engine::ParseJson(GetFile(path));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0u);
 }
 
 TEST(GameServicesFile, UnwritableFolderIsReportedAndProgressStaysInMemory) {

@@ -430,18 +430,57 @@ TEST_F(XmlReader, SaveDocumentKeepsEachValuesType) {
   EXPECT_NE(e.find("is not a 32-bit integer (xsd:int)"), std::string::npos) << e;
 }
 
-TEST_F(XmlReader, EnumerationsByNameWithNumbersForValuesWithoutOne) {
+// By name, or by a member's number; a name or a number that is no member fails the read.
+TEST_F(XmlReader, EnumerationsByNameOrByAMembersNumber) {
   const std::string head =
       std::string("<WorldSaveData") + kNs + "><worldDef><gameEvents><rootGroup repeat_condition=\"";
   const std::string tail = "\"/></gameEvents></worldDef></WorldSaveData>";
   WorldSave back;
   ASSERT_TRUE(engine::Xml::Read(head + "Count" + tail, back));
   EXPECT_EQ(back.worldDef.gameEvents.rootGroup->repeatCondition, RepeatCondition::Count);
-  ASSERT_TRUE(engine::Xml::Read(head + "7" + tail, back));
-  EXPECT_EQ(static_cast<int>(back.worldDef.gameEvents.rootGroup->repeatCondition), 7);
-  std::string e = Fails<WorldSave>(head + "count" + tail);
-  EXPECT_NE(e.find("\"count\" is not a member of RepeatConditions (UntilDestroy, Count, FixedTime)"), std::string::npos)
-      << e;
+  ASSERT_TRUE(engine::Xml::Read(head + "2" + tail, back));
+  EXPECT_EQ(back.worldDef.gameEvents.rootGroup->repeatCondition, RepeatCondition::FixedTime);
+  for (const char* bad : {"count", "7", "-1", "3"}) {
+    std::string e = Fails<WorldSave>(head + bad + tail);
+    EXPECT_NE(e.find("\"" + std::string(bad) + "\" is not a member of RepeatConditions (UntilDestroy, Count, FixedTime)"),
+              std::string::npos)
+        << e;
+    EXPECT_EQ(e.rfind("line 1, column ", 0), 0u) << e;
+  }
+}
+
+// pugixml takes these without a word; XML does not.
+TEST_F(XmlReader, TextOrASecondElementBesideTheRootAndRepeatedAttributesAreMalformed) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const std::string world = "<WorldSaveData>\n  <worldDef world_name=\"a\" />\n</WorldSaveData>";
+  const Case cases[] = {
+      {world + "\n<WorldSaveData />", "line 4, column 1: <WorldSaveData> after the root element <WorldSaveData>"},
+      {world + "<!-- fine -->\n  trailing words", "line 4, column 3: text after the root element <WorldSaveData>"},
+      {world + "&amp;", "line 3, column 17: text after the root element"},
+      {world + "<![CDATA[x]]>", "text after the root element"},
+      {"stray\n" + world, "line 1, column 1: text before the root element"},
+      {"<WorldSaveData>\n  <worldDef world_name=\"a\"\n     world_name=\"b\" />\n</WorldSaveData>",
+       "line 3, column 6: attribute world_name of <worldDef> is given twice"},
+      {"<WorldSaveData><worldDef><playerDef max_speed=\"1\" acceleration=\"2\" max_speed=\"1\"/></worldDef>"
+       "</WorldSaveData>",
+       "line 1, column 68: attribute max_speed of <playerDef> is given twice"},
+  };
+  for (const Case& c : cases) {
+    WorldSave out;
+    out.worldDef.worldName = "untouched";
+    std::string error;
+    EXPECT_FALSE(engine::Xml::Read(c.text, out, &error)) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error << "\nwanted: " << c.error;
+    EXPECT_EQ(out.worldDef.worldName, "untouched");
+  }
+  // What may stand beside the root still may.
+  WorldSave ok;
+  ASSERT_TRUE(
+      engine::Xml::Read("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- a -->\n" + world + "\n<!-- b -->\n<?pi x?>\n\n", ok));
+  EXPECT_EQ(ok.worldDef.worldName, "a");
 }
 
 TEST_F(XmlReader, EngineValuesRoundTrip) {
