@@ -49,39 +49,6 @@ void ResetProcessState() {
   Noticed().clear();
 }
 
-int32_t Player::GetStartMultiplier(Player*) {
-  NotBuilt("Player.GetStartMultiplier");
-  return 1;
-}
-void Player::ResetHud(Player*) { NotBuilt("Player.ResetHud"); }
-void Player::EndRound(Player*) { NotBuilt("Player.EndRound"); }
-void Player::SetPaused(Player*, bool) { NotBuilt("Player.SetPaused"); }
-void Player::ResetFOV(Player*) { NotBuilt("Player.ResetFOV"); }
-void Player::NotifyEnteringPortal(Player*) { NotBuilt("Player.NotifyEnteringPortal"); }
-void Player::SetPlayerMessage(Player*, const std::string&, float, int32_t, bool) {
-  NotBuilt("Player.SetPlayerMessage");
-}
-
-bool Player::SetHighscoreIfNecessary(Player*, int64_t score) {
-  GameState* game = GameState::Instance();
-  std::shared_ptr<WorldInfo> world = game ? game->currentMasterWorldInfo : nullptr;
-  if (!world || !world->hasLeaderboards) return false;
-  std::string allTimeKey, dailyKey;
-  if (!GameState::GetSaveKeysForLevel(world, allTimeKey, dailyKey)) return false;
-
-  const int64_t best = SaveGame::GetLong(allTimeKey, 0);
-  const bool isNewBest = score > best;
-  SaveGame::SetLong(allTimeKey, std::max(score, best));
-  // A daily best of another day is no best today: the new day starts from this run.
-  const int64_t dailyBest = SaveGame::DailyHighscoreIsDirty() ? 0 : SaveGame::GetLong(dailyKey, 0);
-  SaveGame::SetLong(dailyKey, std::max(score, dailyBest));
-  // The platform's statistic is 32 bits wide; a bigger score reaches it as the largest it can hold.
-  const auto reported = static_cast<int32_t>(std::min<int64_t>(score, std::numeric_limits<int32_t>::max()));
-  Platform::SetStat(PlayerStats::POINTS_RUN, reported, true);
-  SaveGame::RecordDateInfo();
-  return isNewBest;
-}
-
 void WorldSpawnManager::StartRound(WorldDefinition*) { NotBuilt("WorldSpawnManager.StartRound"); }
 void WorldSpawnManager::CleanupWorld(bool) {
   NotBuilt("WorldSpawnManager.CleanupWorld");
@@ -140,6 +107,10 @@ void MusicGenerator::SetGameState(CurrentGameState state) {
 }
 void MusicGenerator::StartRound() { NotBuilt("MusicGenerator.StartRound"); }
 void MusicGenerator::StopAll() { NotBuilt("MusicGenerator.StopAll"); }
+void MusicGenerator::PlayOneShotFX(const std::shared_ptr<engine::AudioClip>&, float) {
+  NotBuilt("MusicGenerator.PlayOneShotFX");
+}
+void MusicGenerator::PlayerJumped() { NotBuilt("MusicGenerator.PlayerJumped"); }
 
 void SunPivotOps::Init(SunPivot&) { NotBuilt("SunPivot.Init"); }
 void SunPivotOps::SetPlayer(SunPivot&, Player*) { NotBuilt("SunPivot.SetPlayer"); }
@@ -203,6 +174,9 @@ void ScreenOps::EnableWorldsScreenInEditorMode(engine::Component*) {
 void ScreenOps::SetWorldsScreenMode(engine::Component*, int32_t) { NotBuilt("VantorScreen_Worlds.mode"); }
 void ScreenOps::DecideNewsPanel(engine::Component*, bool) { NotBuilt("VantorScreen_Launch news panel"); }
 void ScreenOps::SetWorldsDirty(bool, bool) { NotBuilt("VantorScreen_Worlds.SetDirty"); }
+void ScreenOps::SetDecalToMaterial(engine::Material*, const std::shared_ptr<engine::Texture>&) {
+  NotBuilt("VantorScreen_Badge.SetDecalToMaterial");
+}
 
 void WorldEntry::DoPortalWorldSequence() { NotBuilt("GameState.DoPortalWorldSequence"); }
 

@@ -1,5 +1,5 @@
-// Stand-ins for the parts of the game that the game controller drives but that are not built yet: the craft,
-// the spawn manager, the game-event manager, the movement manager, the music director, the world editor, the
+// Stand-ins for the parts of the game that the game controller and the craft drive but that are not built
+// yet: the spawn manager, the game-event manager, the movement manager, the music director, the world editor, the
 // frame-rate counter, the score-service client, parts of the analytics, and the world entry. Each is named
 // after the class and operation it stands for (seam::WorldSpawnManager::StartRound stands for
 // WorldSpawnManager.StartRound) and does only what can honestly be done today, usually nothing; the first
@@ -34,6 +34,12 @@ class WorldInfo;
 class SpawnObjectScriptBase;
 class SunPivot;
 class PlayerCurrentStats;
+class Player;
+namespace engine {
+class AudioClip;
+class Material;
+class Texture;
+}  // namespace engine
 
 // The ordered record of the controller's calls to its neighbours. Off (and free) unless a test records.
 class CallJournal {
@@ -53,25 +59,6 @@ namespace seam {
 // Says once per program that `operation` is not built yet, and notes the call (unless the caller notes a
 // more telling entry itself).
 void NotBuilt(const char* operation, bool note = true);
-
-// The craft. Only what the controller reaches: today nothing spawns one, so every craft reference is empty.
-class Player : public engine::Component {
-  ENGINE_COMPONENT(Player)
-  // The main camera's field of view at start-up, which the craft's camera goes back to.
-  static inline float mCameraDefaultFOV = 60;
-  // 1, or 2 to 6 by the starting-multiplier items (PlayerStats::IsItemUnlocked); until the craft exists, 1.
-  static int32_t GetStartMultiplier(Player* player);
-  static void ResetHud(Player* player);
-  static void EndRound(Player* player);
-  static void SetPaused(Player* player, bool paused);
-  static void ResetFOV(Player* player);
-  static void NotifyEnteringPortal(Player* player);
-  // The HUD's message line: the text for that many seconds, at a priority, blinking or not.
-  static void SetPlayerMessage(Player* player, const std::string& text, float seconds, int32_t priority, bool blink);
-  // The end of a run records the world's all-time and daily bests (a real rule, not a stand-in: it moves to
-  // the craft when the craft is built). True for a new all-time best. Nothing is saved here.
-  static bool SetHighscoreIfNecessary(Player* player, int64_t score);
-};
 
 // The spawn manager of a world: lives on the copy of the controller's spawn-manager template.
 class WorldSpawnManager : public engine::Component {
@@ -123,6 +110,9 @@ class MusicGenerator : public engine::Component {
   void SetGameState(CurrentGameState state);
   void StartRound();
   void StopAll();
+  // Would play the clip once at the effects volume on the main camera's source.
+  void PlayOneShotFX(const std::shared_ptr<engine::AudioClip>& clip, float volume);
+  void PlayerJumped();
   CurrentGameState lastState = GS_Unititialized;
 };
 
@@ -196,6 +186,8 @@ public:
   static void DecideNewsPanel(engine::Component* launchScreen, bool signedIn);
   // VantorScreen_Worlds.SetDirty: the worlds screen shows newly unlocked worlds (after a level-up or a reset).
   static void SetWorldsDirty(bool listDirty, bool unlocksDirty);
+  // VantorScreen_Badge.SetDecalToMaterial: a decal texture onto a wing's decal material.
+  static void SetDecalToMaterial(engine::Material* material, const std::shared_ptr<engine::Texture>& texture);
 };
 
 // Back to a fresh program: every "not built" notice may be given again. Tests use it.

@@ -184,7 +184,7 @@ void GameState::DebugKeys() {
   if (Input::GetKey(KeyCode::LeftShift) && Input::GetKeyDown(KeyCode::M)) GotoLaunchScreen(true, true);
   if (Input::GetKeyDown(KeyCode::R)) SaveGame::DebugResetAll();
   if (Input::GetKeyDown(KeyCode::P) && mCurrentState == GS_Playing && mPlayer) {
-    seam::Player::NotifyEnteringPortal(mPlayer.Get());
+    Player::NotifyEnteringPortal(mPlayer.Get());
     seam::WorldEntry::DoPortalWorldSequence();
   }
   if (Input::GetKeyDown(KeyCode::H)) {
@@ -291,13 +291,13 @@ void GameState::StartRound(bool isRoundRestart) {
   if (freshRun) {
     Calls("PlayerStats.ResetRound");
     if (PlayerStats* logic = mStatsLogic.Get()) logic->ResetRound(mStats.get());
-    const int32_t m = seam::Player::GetStartMultiplier(mPlayer.Get());
+    const int32_t m = Player::GetStartMultiplier(mPlayer.Get());
     roundStats->multiplier = m;
     CountStat(*this, PlayerStatType::MultiplierReached, m);
     roundStats->currentRoundMaxMultiplier = m;
   }
   if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::ResetRound(*sun, worldDef.get());
-  seam::Player::ResetHud(mPlayer.Get());
+  Player::ResetHud(mPlayer.Get());
   CountStat(*this, PlayerStatType::RoundsPlayed, 1);
 
   if (VelkoraHUD* hud = VelkoraHUD::Instance()) {
@@ -338,7 +338,7 @@ void GameState::NotifyPlayerDied() { RoundEnd(); }
 void GameState::RoundEnd() {
   if (mCurrentState == GS_GameOver) return;
   SetGameState(GS_GameOver);
-  seam::Player::EndRound(mPlayer.Get());
+  Player::EndRound(mPlayer.Get());
   if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::EndRound(*sun);
   const float average = seam::FPSCounter::EndFPSMeasurement();
   seam::FPSCounter::ReportFPSMeasurement(average);
@@ -457,7 +457,7 @@ void GameState::EnterGameMode(std::shared_ptr<WorldInfo> worldInfo, std::shared_
 void GameState::SetPaused(bool paused) {
   if (paused == bPaused) return;
   bPaused = paused;
-  if (mPlayer) seam::Player::SetPaused(mPlayer.Get(), paused);
+  if (mPlayer) mPlayer->SetPaused(paused);
   VantorManager* screens = Screens();
   if (paused) {
     engine::Time::SetTimeScale(0);
@@ -531,7 +531,7 @@ void GameState::SetVREnabled(bool on) {
     if (uiCam) uiCam->SetEnabled(true);
     if (VRUICamera) VRUICamera->SetActive(false);
     if (vrRearViewBlock) vrRearViewBlock->SetActive(false);
-    if (mPlayer) seam::Player::ResetFOV(mPlayer.Get());
+    if (mPlayer) mPlayer->ResetFOV();
   }
 }
 

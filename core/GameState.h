@@ -28,6 +28,7 @@
 #include "core/CurrentRoundStats.h"
 #include "core/GameOptions.h"
 #include "core/GameSeams.h"
+#include "core/Player.h"
 #include "core/SunPivot.h"
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Component.h"
@@ -152,7 +153,7 @@ class GameState : public engine::Component {
   bool waitingForServerInfo = false;
   // The low-frame-rate offer has been made in this program run.
   bool mFPSAsk = false;
-  engine::Ref<seam::Player> mPlayer;
+  engine::Ref<Player> mPlayer;
   engine::Ref<SunPivot> mSunPivot;
   engine::Ref<seam::WorldSpawnManager> mSpawnManager;
   engine::Ref<seam::MusicGenerator> mMusicGenerator;

@@ -59,7 +59,7 @@ struct FriendsDownload {
 
 void ShowPassMessage(const char* text) {
   GameState* game = GameState::Instance();
-  seam::Player::SetPlayerMessage(game ? game->mPlayer.Get() : nullptr, text, 3.0f, 10, true);
+  Player::SetPlayerMessage(game ? game->mPlayer.Get() : nullptr, text, 3.0f, 10, true);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ engine::Routine GameState::DoLoadSequence() {
   mLoadStartTime = RealTime();
   Log::Info(std::string("Loading Velkora version: ") + VersionString);
   engine::Time::SetTimeScale(1);
-  if (engine::Camera* cam = engine::Camera::main()) seam::Player::mCameraDefaultFOV = cam->fieldOfView();
+  if (engine::Camera* cam = engine::Camera::main()) Player::mCameraDefaultFOV = cam->fieldOfView();
   VKAInput::InitializeInput();
   InitAudioSettings();
   VantorCam = SceneObject::Find("VantorCamera");

@@ -148,7 +148,7 @@ TEST_F(LoadSequenceTest, Stages_RunInOrderWithTheirLogLines) {
   EXPECT_EQ(game->mMusicGenerator->lastState, GS_LaunchScreen);
   EXPECT_EQ(game->guiManager.Get(), screens);
   EXPECT_TRUE(screens->initialized);
-  EXPECT_FLOAT_EQ(seam::Player::mCameraDefaultFOV, 55);
+  EXPECT_FLOAT_EQ(Player::mCameraDefaultFOV, 55);
   EXPECT_FLOAT_EQ(game->mOptions.mMusicVolume, 1.0f);
   EXPECT_EQ(GameState::USER_WORLD_DIR, mTmp / "Documents/VelkoraWorlds");
   EXPECT_EQ(GameState::CACHED_WORLD_DIR, mTmp / "Documents/VelkoraWorlds/CachedCommunityWorlds");

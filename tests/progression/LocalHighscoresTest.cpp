@@ -104,7 +104,7 @@ TEST_F(Highscores, ARunRecordsTheAllTimeAndDailyBestsOfItsWorld) {
   SaveGame::SetLong(SaveKeys::BasicDailyHighscore, 700);
 
   LogCapture quiet;
-  EXPECT_TRUE(seam::Player::SetHighscoreIfNecessary(nullptr, 1200));
+  EXPECT_TRUE(Player::SetHighscoreIfNecessary(nullptr, 1200));
   EXPECT_EQ(SaveGame::GetLong(SaveKeys::BasicHighscore, 0), 1200);
   EXPECT_EQ(SaveGame::GetLong(SaveKeys::BasicDailyHighscore, 0), 1200);
   // "POINTS_RUN" carries the score to its achievements: 1200 of the first one's 100000.
@@ -114,7 +114,7 @@ TEST_F(Highscores, ARunRecordsTheAllTimeAndDailyBestsOfItsWorld) {
 
   // A lesser run is no new best and lowers nothing.
   client->reports.clear();
-  EXPECT_FALSE(seam::Player::SetHighscoreIfNecessary(nullptr, 900));
+  EXPECT_FALSE(Player::SetHighscoreIfNecessary(nullptr, 900));
   EXPECT_EQ(SaveGame::GetLong(SaveKeys::BasicHighscore, 0), 1200);
   EXPECT_EQ(SaveGame::GetLong(SaveKeys::BasicDailyHighscore, 0), 1200);
 
@@ -122,7 +122,7 @@ TEST_F(Highscores, ARunRecordsTheAllTimeAndDailyBestsOfItsWorld) {
   // negative one, which would report no progress at all).
   for (int64_t big : {int64_t{3000000000}, int64_t{5000000000}}) {
     client->reports.clear();
-    EXPECT_TRUE(seam::Player::SetHighscoreIfNecessary(nullptr, big));
+    EXPECT_TRUE(Player::SetHighscoreIfNecessary(nullptr, big));
     EXPECT_EQ(SaveGame::GetLong(SaveKeys::BasicHighscore, 0), big);
     for (const auto& [id, percent] : client->reports) EXPECT_EQ(percent, 100.0f) << id;
   }
@@ -140,7 +140,7 @@ TEST_F(Highscores, RunsInWorldsWithoutBoardsRecordNothing) {
                                                nullptr};
   for (const auto& world : worlds) {
     mGame->currentMasterWorldInfo = world;
-    EXPECT_FALSE(seam::Player::SetHighscoreIfNecessary(nullptr, 1200));
+    EXPECT_FALSE(Player::SetHighscoreIfNecessary(nullptr, 1200));
     EXPECT_EQ(SaveGame::GetLong(SaveKeys::BasicHighscore, 0), 0);
     EXPECT_FALSE(SaveGame::GetString(SaveKeys::DailyScoreDateTime, "").value_or("").size() > 0);
   }
@@ -174,7 +174,7 @@ TEST_F(Highscores, YesterdaysDailyBestIsNoBestToday) {
   EXPECT_EQ(allTime, 2000);
 
   LogCapture quiet;
-  EXPECT_FALSE(seam::Player::SetHighscoreIfNecessary(nullptr, 300));
+  EXPECT_FALSE(Player::SetHighscoreIfNecessary(nullptr, 300));
   EXPECT_EQ(SaveGame::GetLong(SaveKeys::BasicDailyHighscore, 0), 300) << "the new day starts from this run";
   EXPECT_EQ(SaveGame::GetLong(SaveKeys::DailyScoreDateCode, 0), TodayCode());
   EXPECT_TRUE(SaveGame::GetLocalScoresForLevel(std::string("Basic"), daily, allTime));
@@ -198,7 +198,7 @@ TEST_F(Highscores, BeforeTheServerDayIsKnownTheDailyBestReadsZeroAndKeepsItsDay)
   EXPECT_EQ(daily, 0);
 
   LogCapture quiet;
-  seam::Player::SetHighscoreIfNecessary(nullptr, 400);
+  Player::SetHighscoreIfNecessary(nullptr, 400);
   EXPECT_EQ(SaveGame::GetLong(SaveKeys::DailyScoreDateCode, 0), 1234);
   EXPECT_EQ(SaveGame::GetLong(SaveKeys::BasicDailyHighscore, 0), 400);
 }

@@ -1,0 +1,237 @@
+// The player's craft: the component on the craft's scene object, copied from one of the controller's ship
+// templates (GameState::mPlayerPrefab). It flies the craft once a frame (forward speed under the stage's cap,
+// hover over whatever lies below, gravity, steering, strafing, barrel rolls, banking, jumps, the stall test),
+// sets the craft up for a world and for each run, and drives the camera rig (its two modes, the intro slide,
+// field-of-view changes).
+//
+//   player->InitGameMode(worldDef->playerDef);              // once per craft, by the spawn manager
+//   player->StartRound(game->roundStats, worldDef->playerDef);  // every run
+//   player->LerpCameraFov(Player::mCameraDefaultFOV + 10, 0.4f);
+//
+// What a run's other parts do to the craft (points, pickups, death, the shield, messages, the music, trails
+// and effects) goes through the stand-ins at the end of this header until those parts exist.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CurrentGameState.h"
+#include "core/CurrentRoundStats.h"
+#include "core/GameOptions.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
+#include "world/PlayerDefinition.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+class CharacterController;
+class Projector;
+class Material;
+class MeshRenderer;
+class SceneObject;
+class Texture;
+class Texture2D;
+class Transform;
+}  // namespace engine
+class SpawnObjectScriptBase;
+class PlayerCurrentStats;
+class VantorScreen_GameHud;
+
+class Player : public engine::Component {
+  // ENGINE_COMPONENT, with the copy made in Player.cpp: the references' types need only be declared here.
+public:
+  static constexpr const char* kTypeName = "Player";
+  const char* TypeName() const override { return kTypeName; }
+  engine::Component* CloneComponent() const override;
+  Player();
+  Player(const Player& other);
+  ~Player() override;
+
+  // One step of the power meter: how full the meter shows and how fast the craft may go.
+  struct PowerMeterLevel {
+    float mMeterScale = 1;
+    float mSpeedScale = 1;
+    void Reflect(engine::FieldVisitor& v);
+  };
+  struct LerpParms {
+    float endVal = 0;
+    float lerpTime = 0;
+  };
+
+  // --- Statics ---------------------------------------------------------------------------------------------
+  // The main camera's field of view at start-up, which the craft's camera goes back to.
+  static inline float mCameraDefaultFOV = 60;
+  static inline int32_t TRI_COMBO_COUNT_MAX = 5;
+  // The craft's own layer; it collides with the buildings except while it dies.
+  static constexpr int LAYER_PLAYER = 11;
+  // Back to a fresh program (tests run many programs in one process).
+  static void ResetProcessState();
+
+  // --- Flight tuning (the craft's template sets these) -----------------------------------------------------
+  float accel = 0;
+  float desiredFloatHeight = 0;
+  bool isInAir = false;
+  float absoluteMaxSpeed = 0;
+  float maxSpeed = 0;
+  float maxSpeedTarget = 0;
+  float mPointsPerDistance = 0;
+  float switchBackAccelIncrease = 1;
+  engine::Ref<engine::Transform> mShipPivot;
+  engine::Ref<engine::AudioSource> engineAudioSource;
+  engine::Ref<engine::Transform> myT;
+  engine::Ref<engine::Transform> mCamera;
+  engine::Ref<VantorScreen_GameHud> hudObj;
+  std::shared_ptr<PlayerDefinition> playerDef;
+  float stuckFactor = 0;
+  bool inShieldSequence = false;
+  bool inWarpSequence = false;
+  float mPowerupBoostTime = 0;
+  float mPowerupBoostMaxSpeedScale = 1;
+  float mPowerupBoostAccelScale = 1;
+  float mPowerupBoostTimeLeft = 0;
+  float mPowerupJumpImpulse = 100;
+  float mTurningJetsMod = 1.25f;
+  bool bNoDeath = false;
+  std::string gameEventTest;
+  std::shared_ptr<CurrentRoundStats> roundStats;
+  std::shared_ptr<engine::AudioClip> Sound_Jumped;
+  engine::Ref<engine::CharacterController> character;
+  engine::Vector3 mDesiredVelocity;
+  std::vector<PowerMeterLevel> mPowerMeterLevels;
+  int32_t mCurrentPowerMeterLevel = 0;
+  float mCurrentPowerLevelScale = 1;
+  float mCurrentLightLevel = 1;
+  float mReducedPowerTime = 0;
+  bool bPendingAction = false;
+  bool bRacing = false;
+  bool bDead = false;
+  bool enteringPortal = false;
+  float actionDebounce = 0;
+  bool bDoingIntro = false;
+  bool activatedHud = false;
+  float mGryoWheel = 0;
+  float mTurnAccel = 0;
+  engine::Ref<SpawnObjectScriptBase> scriptComponent;
+  float reboundForce = 50;
+  float reboundDamping = 0.5f;
+  float overrideSteeringAxis = 0;
+  bool doingBarrelRoll = false;
+  float barrelRollPct = 0;
+  float barrelRollDirection = 1;
+  float lastFrameRoll = 0;
+  bool sunWentDownThisRound = false;
+  std::string deathMethodStr;
+
+  // --- Set-up and camera (the template sets the references) ------------------------------------------------
+  engine::Ref<engine::MeshRenderer> mShipMesh;
+  engine::Ref<engine::MeshRenderer> mGlowMesh;
+  engine::Ref<engine::SceneObject> mTurnJets;
+  std::shared_ptr<engine::Material> shipGlowMaterial;
+  engine::Ref<engine::Transform> mCameraRoot;
+  float scaleHeightOffset = 0;
+  std::string shipName;
+  engine::Ref<engine::MeshRenderer> mJumpPowerupMesh;
+  engine::Ref<engine::MeshRenderer> mShieldPowerupMesh;
+  engine::Vector3 mCameraStartPos;
+  engine::Quaternion mCameraStartRot;
+  engine::Ref<engine::AudioSource> mCoinAudioSource;
+  engine::Ref<engine::Projector> leftProjector;
+  engine::Ref<engine::Projector> rightProjector;
+  std::shared_ptr<engine::Material> leftDecalMat;
+  std::shared_ptr<engine::Material> rightDecalMat;
+  std::shared_ptr<engine::Texture2D> defaultTexture;
+
+  // --- Flight ----------------------------------------------------------------------------------------------
+  void DoPhysics();
+  void UpdatePlayerDesiredVelocity();
+  float GetMobileSteeringInput() const;
+  void DoJump();
+  void SetPaused(bool paused);
+  void FellOutOfWorld();
+  void OverrideSteering(float steering) { overrideSteeringAxis = steering; }
+  void UpdateTimeFactor(float scalar);
+  int32_t Stage() const;
+  float CurrentMaxSpeed() const;
+  float CurrentStageSpeed() const;
+  float CurrentMaxSpeed_Boosted() const { return CurrentStageSpeed() * mPowerupBoostMaxSpeedScale; }
+  float MaxSpeedDefault() const { return playerDef ? playerDef->maxSpeed : 0; }
+  float MinSpeed() const { return 0.1f * MaxSpeedDefault(); }
+  double LastFrameDist() const { return roundStats ? roundStats->lastFrameDistance : 0; }
+  engine::Vector3 MeasuredVelocity() const;
+  bool IsInAir() const { return isInAir; }
+  bool InShieldOrPortalEvent() const { return enteringPortal || inShieldSequence || inWarpSequence; }
+  static float LinearLerp(float start, float target, float speed);
+  static float clamp180(float angle);
+  static std::string GetIOSTouchModeLabel(IOSTouchMode forMode);
+
+  // --- Set-up and camera -----------------------------------------------------------------------------------
+  void InitGameMode(std::shared_ptr<PlayerDefinition> def);
+  void StartRound(std::shared_ptr<CurrentRoundStats> stats, std::shared_ptr<PlayerDefinition> def);
+  void SetupPlayerScale(float scale);
+  engine::Transform* InitializeCameraRoot(engine::Vector3 localPosition, engine::Quaternion localRotation);
+  static engine::Quaternion GetCameraRotation(const PlayerDefinition& def);
+  void SetCameraMode(CameraMode mode);
+  void ToggleCameraMode();
+  void LerpCameraFov(float endValue, float time);
+  void ResetFOV();
+  void SetVisible(bool visible);
+  std::shared_ptr<engine::Texture> GetTextureFromInt(int32_t decal) const;
+  void CleanupRound();
+
+  // --- Other parts of a run, not built yet ------------------------------------------------------------------
+  // Each says once that it is not built yet; the static ones take a craft that may be missing, because the
+  // controller calls them before any craft exists.
+  static int32_t GetStartMultiplier(Player* player);
+  static void ResetHud(Player* player);
+  static void EndRound(Player* player);
+  static void NotifyEnteringPortal(Player* player);
+  // The HUD's message line: the text for that many seconds, at a priority, blinking or not.
+  static void SetPlayerMessage(Player* player, const std::string& text, float seconds, int32_t priority, bool blink);
+  // The end of a run records the world's all-time and daily bests. True for a new all-time best. Nothing is
+  // saved here.
+  static bool SetHighscoreIfNecessary(Player* player, int64_t score);
+
+  // Power meter, sunset, distance and points, death, the shield and warp sequences, pickups, HUD counters,
+  // hints, trails and flight effects, the horizon: each one's own part of the game brings it.
+  void UpdatePowerMeter(float dt);
+  void NotifySunWentDown();
+  void UpdateDistanceTraveled();
+  void AddPoints(float points);
+  void UpdateScoreLabel();
+  void Die();
+  void DoShieldSequence();
+  void DoWarpSequence();
+  void NotifyTouchedPowerup(const char* type);
+  void EndBooster();
+  void DisableJumpPowerup(bool disable);
+  void UpdateHUD_Jumps();
+  void UpdateHUD_Shields();
+  void OverrideStage(int32_t stage);
+  void TryHint(const char* hint);
+  void UpdateGroundBlur();
+  void UpdateTrailTwist(float rollSpeed);
+  void UpdateWingtipFX(bool fx0On, bool fx1On);
+  void InitWingtipFX();
+  void UpdateHorizonAndGround();
+
+  // The wing-tip effects as last asked for (effect 0 on a right bank past 40.5 degrees, effect 1 on a left one), so tests and the effects' part can read
+  // them.
+  bool wingTipStates[2] = {false, false};
+
+  // --- Component -------------------------------------------------------------------------------------------
+  void Reflect(engine::FieldVisitor& v) override;
+  void Update() override;
+
+private:
+  // False when the craft's object went away during the call just made: the frame step must stop at once.
+  bool StillHere(const engine::Ref<Player>& self) const { return self.Get() == this; }
+  void DebugKeys(const engine::Ref<Player>& self);
+  engine::Routine DoIntroSequence();
+  engine::Routine DoCameraSlideToPlayer(float slideTime);
+  engine::Routine LerpCameraFOVInternal(LerpParms parms);
+};
