@@ -31,24 +31,9 @@
 #include "progression/SaveGame.h"
 #include "ui/VantorManager.h"
 #include "ui/VantorScreen_Launch.h"
+#include "tests/app/ProgramReset.h"
 
 namespace {
-
-void ResetProgram() {
-  engine::InputMap& map = engine::InputMap::Get();
-  map.SetChangedCallback(nullptr);
-  map.Clear();
-  VKAInput::ResetProcessState();
-  ControllerProfiles::Profiles.clear();
-  StringManager::Unload();
-  GameState::ResetProcessState();
-  SaveGame::ResetProcessState();
-  VantorManager::ResetProcessState();
-  VantorScreen_Launch::showingLaunchScreen = true;
-  engine::UICamera::ResetState();
-  engine::QualitySettings::Reset();
-  Platform::SetPlatform(nullptr);
-}
 
 // A first start in a data folder of its own, removed afterwards.
 struct Program {
@@ -67,7 +52,7 @@ struct Program {
     engine::Application::SetPersistentDataPath(folder);
     engine::Application::SetDocumentsPath(folder + "/Documents");
     engine::Prefs::Open(folder + "/prefs.json");
-    ResetProgram();
+    app_test::ResetProgram();
     engine::LogCapture quiet;
     world = std::make_unique<engine::World>();
     input = std::make_unique<engine::InputSystem>(*world);
@@ -90,7 +75,7 @@ struct Program {
       input.reset();
       world.reset();
     }
-    ResetProgram();
+    app_test::ResetProgram();
     engine::Prefs::Open("");
     engine::Application::SetDocumentsPath("");
     engine::Application::SetPersistentDataPath("");

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "../engine/io/TempFolder.h"
+#include "ProgramReset.h"
 #include "core/GameScenes.h"
 #include "core/GameState.h"
 #include "core/StringManager.h"
@@ -35,22 +36,6 @@
 #include "ui/VantorScreen_Launch.h"
 
 namespace app_test {
-
-inline void ResetProgram() {
-  engine::InputMap& map = engine::InputMap::Get();
-  map.SetChangedCallback(nullptr);
-  map.Clear();
-  VKAInput::ResetProcessState();
-  ControllerProfiles::Profiles.clear();
-  StringManager::Unload();
-  GameState::ResetProcessState();
-  SaveGame::ResetProcessState();
-  VantorManager::ResetProcessState();
-  VantorScreen_Launch::showingLaunchScreen = true;
-  engine::UICamera::ResetState();
-  engine::QualitySettings::Reset();
-  Platform::SetPlatform(nullptr);
-}
 
 class GameStart : public ::testing::Test {
 protected:
