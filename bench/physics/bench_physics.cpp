@@ -207,6 +207,22 @@ void BM_Step_FloatingOriginShiftAll(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBuildings);
 }
 
+// The floating origin as the game moves it: every building back by a whole chunk, and forward again.
+void BM_Step_FloatingOriginShiftChunk(benchmark::State& state) {
+  Field& f = BoxField();
+  float shift = -960;
+  for (auto _ : state) {
+    for (auto* b : f.buildings) {
+      Vector3 p = b->transform().localPosition();
+      p.x += shift;
+      b->transform().SetLocalPosition(p);
+    }
+    shift = -shift;
+    f.physics.Step();
+  }
+  state.SetItemsProcessed(state.iterations() * kBuildings);
+}
+
 // Pools at work: N buildings go back to their pool and N others come out somewhere else, each frame. The
 // scene's frame runs too, as in the game: what activation leaves for it to do is part of the cost.
 void BM_Step_PoolChurn(benchmark::State& state) {
@@ -289,6 +305,7 @@ BENCHMARK(BM_Step_IdleRatio)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step_MoveColliders)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step_PoolChurn)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step_FloatingOriginShiftAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Step_FloatingOriginShiftChunk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerMove);
 
 }  // namespace

@@ -16,6 +16,12 @@ constexpr int kKeyBits = 21;
 constexpr float kKeyReach = Broadphase::kCellSize * float(1 << (kKeyBits - 1));
 }  // namespace
 
+Broadphase::Broadphase() {
+  // Deeper than the trees here grow between rebuilds, so that a frame's first casts don't grow them.
+  mWalk.reserve(128);
+  mStack.reserve(128);
+}
+
 uint64_t Broadphase::KeyOf(Vector3 lo, Vector3 hi) {
   const Vector3 size = hi - lo, c = (lo + hi) * 0.5f;
   // Written so that a NaN fails a test and so gets a leaf of its own.

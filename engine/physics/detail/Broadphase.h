@@ -46,7 +46,7 @@ public:
   // until every query went in.
   static constexpr float kMaxCellExtent = 4 * kCellSize;
 
-  Broadphase() = default;
+  Broadphase();
   Broadphase(const Broadphase&) = delete;
   Broadphase& operator=(const Broadphase&) = delete;
 
