@@ -204,6 +204,15 @@ void BM_Step_FloatingOriginShiftAll(benchmark::State& state) {
     shift = -shift;
     f.physics.Step();
   }
+  // Back where it was, for the rows after this one.
+  if (state.iterations() % 2) {
+    for (auto* b : f.buildings) {
+      Vector3 p = b->transform().localPosition();
+      p.x += shift;
+      b->transform().SetLocalPosition(p);
+    }
+    f.physics.Step();
+  }
   state.SetItemsProcessed(state.iterations() * kBuildings);
 }
 
@@ -218,6 +227,15 @@ void BM_Step_FloatingOriginShiftChunk(benchmark::State& state) {
       b->transform().SetLocalPosition(p);
     }
     shift = -shift;
+    f.physics.Step();
+  }
+  // Back where it was, for the rows after this one.
+  if (state.iterations() % 2) {
+    for (auto* b : f.buildings) {
+      Vector3 p = b->transform().localPosition();
+      p.x += shift;
+      b->transform().SetLocalPosition(p);
+    }
     f.physics.Step();
   }
   state.SetItemsProcessed(state.iterations() * kBuildings);

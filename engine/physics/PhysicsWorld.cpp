@@ -250,13 +250,31 @@ void PhysicsWorld::Impl::TransformChanged(Collider& c) {
 }
 
 void PhysicsWorld::Impl::SyncAll() {
-  // One by one even when all of them moved (the floating origin shifts everything): each move costs the
-  // same, touching its own cells, and is done while the collider's state is still in the cache.
-  for (Collider* c : changed) {
+  // Much of the world moved at once, most of it out of its cells (the floating origin moves all of it):
+  // every collider goes into the broad phase afresh, which spares taking each out of its old cell. A few
+  // of them tell which case this is.
+  size_t sampled = 0;
+  bool afresh = false;
+  if (changed.size() > 256 && changed.size() * 4 > colliders.size()) {
+    size_t leaving = 0;
+    for (; sampled < 64; ++sampled) {
+      Collider* c = changed[sampled];
+      if (c->SyncShape() && broad.Leaves(*c)) ++leaving;
+    }
+    afresh = leaving * 2 > sampled;
+  }
+  for (size_t i = 0; i < changed.size(); ++i) {
+    Collider* c = changed[i];
     c->shapeState().changedIndex = -1;
-    if (c->SyncShape()) broad.Update(*c);
+    // Each move is done while the collider's state is still in the cache; the sampled ones synced above.
+    if (c->SyncShape() || i < sampled)
+      if (!afresh) broad.Update(*c);
   }
   changed.clear();
+  if (afresh) {
+    broad.Clear();
+    for (Collider* c : colliders) broad.Insert(*c);
+  }
   broad.Maintain();
 }
 

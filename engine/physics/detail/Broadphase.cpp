@@ -136,6 +136,11 @@ void Broadphase::Update(Collider& c) {
   ++mReinserts;
 }
 
+bool Broadphase::Leaves(const Collider& c) const {
+  const ShapeState& s = c.shapeState();
+  return s.cell >= 0 && KeyOf(s.aabbMin, s.aabbMax) != mCells[static_cast<size_t>(s.cell)].key;
+}
+
 int Broadphase::OpenCell(uint64_t key, const btDbvtVolume& volume) {
   int index;
   btDbvtVolume v = volume;
@@ -163,21 +168,46 @@ int Broadphase::OpenCell(uint64_t key, const btDbvtVolume& volume) {
   return index;
 }
 
+size_t Broadphase::SpareLimit() const { return kSpareLeaves + leafCount() / 16; }
+
 void Broadphase::CloseCell(int index) {
   Cell& cell = mCells[static_cast<size_t>(index)];
-  if (mSpare.size() < kSpareLeaves + leafCount() / 16) {
+  if (mSpare.size() < SpareLimit()) {
     // Kept in the tree (and under its key) for the next cell that opens, or for its colliders coming back.
     cell.spareIndex = static_cast<int>(mSpare.size());
     mSpare.push_back(index);
     MarkLoose(index);
     return;
   }
+  DropLeaf(index);
+}
+
+void Broadphase::DropLeaf(int index) {
+  Cell& cell = mCells[static_cast<size_t>(index)];
   if (cell.key != kOwnLeaf) EraseKey(cell.key);
   mTree.remove(cell.leaf);
   cell.leaf = nullptr;
   cell.key = kNoKey;
   cell.loose = false;
+  cell.spareIndex = -1;
   mFree.push_back(index);
+}
+
+void Broadphase::Clear() {
+  mSpare.clear();
+  for (size_t i = 0; i < mCells.size(); ++i) {
+    Cell& cell = mCells[i];
+    if (!cell.leaf) continue;
+    cell.entries.clear();
+    // Under no key: a cell that opens takes it wherever it is.
+    cell.key = kOwnLeaf;
+    cell.spareIndex = static_cast<int>(mSpare.size());
+    mSpare.push_back(static_cast<int>(i));
+    MarkLoose(static_cast<int>(i));
+  }
+  for (Slot& slot : mSlots) slot.key = kNoKey;
+  mKeys = 0;
+  mCount = 0;
 }
 
 void Broadphase::MarkLoose(int index) {
@@ -203,6 +233,13 @@ void Broadphase::RefitUp(btDbvtNode* leaf) {
 }
 
 void Broadphase::Maintain() {
+  // More spare leaves than are worth keeping (after a Clear, or a field emptied): the tree lets them go.
+  while (mSpare.size() > SpareLimit()) {
+    const int index = mSpare.back();
+    mSpare.pop_back();
+    mCells[static_cast<size_t>(index)].spareIndex = -1;
+    DropLeaf(index);
+  }
   for (int index : mLoose) {
     Cell& cell = mCells[static_cast<size_t>(index)];
     if (!cell.loose) continue;  // closed since, or listed twice

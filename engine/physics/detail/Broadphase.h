@@ -55,6 +55,11 @@ public:
   void Remove(Collider& c);
   // The collider's box changed.
   void Update(Collider& c);
+  // Whether the collider's box as it is now belongs in another cell than the one it is in.
+  bool Leaves(const Collider& c) const;
+  // Forgets every collider but keeps the cells' storage and the tree's leaves, for Insert to take them all
+  // again: when most of the world moved at once, that is cheaper than moving each out of its old cell.
+  void Clear();
   // Once a step: cells that lost colliders shrink to what is left, and the tree is rebuilt once many leaves
   // have gone in one by one.
   void Maintain();
@@ -93,6 +98,8 @@ private:
 
   int OpenCell(uint64_t key, const btDbvtVolume& volume);
   void CloseCell(int index);
+  size_t SpareLimit() const;
+  void DropLeaf(int index);
   void MarkLoose(int index);
   // Gives the leaf its box where it stands: the boxes above it grow as far as needed.
   static void Place(btDbvtNode* leaf, const btDbvtVolume& volume);
