@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
+#include <random>
 #include <set>
 
 #include "PhysicsFixture.h"
@@ -18,14 +18,11 @@ using engine::RaycastHit;
 
 class PhysicsBroadphase : public PhysicsTest {};
 
-struct Lcg {
-  uint32_t s = 2024;
-  float Next() {
-    s = s * 1664525u + 1013904223u;
-    return float(s >> 8) / float(1 << 24);
-  }
-  float Range(float a, float b) { return a + (b - a) * Next(); }
-  int Below(int n) { return int(Next() * float(n)) % n; }
+// The same numbers on every run.
+struct Random {
+  std::mt19937 engine{2024};
+  float Range(float a, float b) { return std::uniform_real_distribution<float>(a, b)(engine); }
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine); }
 };
 
 // An axis-aligned box as the test placed it, to check the world against.
@@ -38,7 +35,7 @@ struct Placed {
 };
 
 TEST_F(PhysicsBroadphase, AChurnedWorldAnswersCastsAsACheckOfEveryBoxDoes) {
-  Lcg r;
+  Random r;
   std::vector<Placed> boxes;
   auto randomSize = [&] {
     // Mostly building-sized; some wider than a cell takes, a few far larger (a ground, a cloud bank).
@@ -62,47 +59,39 @@ TEST_F(PhysicsBroadphase, AChurnedWorldAnswersCastsAsACheckOfEveryBoxDoes) {
     for (const Placed& p : boxes) active += p.active;
     ASSERT_EQ(physics.colliderCount(), active);
     int wrong = 0, checked = 0;
-    // Straight down from high above.
-    for (int i = 0; i < 300; ++i) {
-      Vector3 o(r.Range(-2100, 2100), 1000, r.Range(-2100, 2100));
-      const Placed* best = nullptr;
-      bool unclear = false;
-      for (const Placed& p : boxes) {
-        if (!p.active) continue;
-        Vector3 lo = p.lo(), hi = p.hi();
-        float edge = std::min(std::min(o.x - lo.x, hi.x - o.x), std::min(o.z - lo.z, hi.z - o.z));
-        if (std::fabs(edge) < 0.01f) unclear = true;
-        if (edge < 0) continue;
-        if (!best || hi.y > best->hi().y) best = &p;
+    // Rays along one axis from outside the field: the answer is the nearest face met, unless the ray grazes
+    // an edge. Straight down from high above, and along +x from one side.
+    struct Rays {
+      int axis;
+      float from;
+      Vector3 dir;
+    };
+    for (const Rays& rays : {Rays{1, 1000, Vector3::down()}, Rays{0, -3000, Vector3::right()}}) {
+      const int a = rays.axis, b = (a + 1) % 3, c = (a + 2) % 3;
+      const bool down = rays.dir[a] < 0;
+      for (int i = 0; i < 300; ++i) {
+        Vector3 o(r.Range(-2100, 2100), r.Range(-60, 320), r.Range(-2100, 2100));
+        o[a] = rays.from;
+        const Placed* best = nullptr;
+        float bestDistance = 0;
+        bool unclear = false;
+        for (const Placed& p : boxes) {
+          if (!p.active) continue;
+          Vector3 lo = p.lo(), hi = p.hi();
+          float edge = std::min(std::min(o[b] - lo[b], hi[b] - o[b]), std::min(o[c] - lo[c], hi[c] - o[c]));
+          if (std::fabs(edge) < 0.01f) unclear = true;
+          if (edge < 0) continue;
+          float distance = down ? o[a] - hi[a] : lo[a] - o[a];
+          if (!best || distance < bestDistance) best = &p, bestDistance = distance;
+        }
+        if (unclear) continue;
+        ++checked;
+        RaycastHit hit;
+        bool got = physics.Raycast(o, rays.dir, &hit);
+        if (got != (best != nullptr) ||
+            (best && (hit.collider != best->collider || std::fabs(hit.distance - bestDistance) > 1e-2f)))
+          ++wrong;
       }
-      if (unclear) continue;
-      ++checked;
-      RaycastHit hit;
-      bool got = physics.Raycast(o, Vector3::down(), &hit);
-      if (got != (best != nullptr) || (best && (hit.collider != best->collider ||
-                                                std::fabs(hit.distance - (o.y - best->hi().y)) > 1e-2f)))
-        ++wrong;
-    }
-    // Along +x, through the field from one side.
-    for (int i = 0; i < 300; ++i) {
-      Vector3 o(-3000, r.Range(-60, 320), r.Range(-2100, 2100));
-      const Placed* best = nullptr;
-      bool unclear = false;
-      for (const Placed& p : boxes) {
-        if (!p.active) continue;
-        Vector3 lo = p.lo(), hi = p.hi();
-        float edge = std::min(std::min(o.y - lo.y, hi.y - o.y), std::min(o.z - lo.z, hi.z - o.z));
-        if (std::fabs(edge) < 0.01f) unclear = true;
-        if (edge < 0) continue;
-        if (!best || lo.x < best->lo().x) best = &p;
-      }
-      if (unclear) continue;
-      ++checked;
-      RaycastHit hit;
-      bool got = physics.Raycast(o, Vector3::right(), &hit);
-      if (got != (best != nullptr) ||
-          (best && (hit.collider != best->collider || std::fabs(hit.distance - (best->lo().x - o.x)) > 1e-2f)))
-        ++wrong;
     }
     // Spheres here and there, some in the heap.
     std::vector<Collider*> found;
