@@ -263,18 +263,24 @@ void PhysicsWorld::Impl::SyncAll() {
     }
     afresh = leaving * 2 > sampled;
   }
+  // Every collider moved: each goes in as it is synced, while its state is still in the cache.
+  const bool all = afresh && changed.size() == colliders.size();
+  if (all) broad.StartAfresh();
   for (size_t i = 0; i < changed.size(); ++i) {
     Collider* c = changed[i];
     c->shapeState().changedIndex = -1;
-    // Each move is done while the collider's state is still in the cache; the sampled ones synced above.
-    if (c->SyncShape() || i < sampled)
-      if (!afresh) broad.Update(*c);
+    // The sampled ones synced above.
+    if (c->SyncShape() || i < sampled || all) {
+      if (all) broad.Insert(*c);
+      else if (!afresh) broad.Update(*c);
+    }
   }
   changed.clear();
-  if (afresh) {
-    broad.Clear();
+  if (afresh && !all) {
+    broad.StartAfresh();
     for (Collider* c : colliders) broad.Insert(*c);
   }
+  if (afresh) broad.FinishAfresh();
   broad.Maintain();
 }
 

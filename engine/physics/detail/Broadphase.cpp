@@ -35,6 +35,15 @@ uint64_t Broadphase::KeyOf(Vector3 lo, Vector3 hi) {
   return part(c.x) | (part(c.y) << kKeyBits) | (part(c.z) << (2 * kKeyBits));
 }
 
+btDbvtVolume Broadphase::Union(const std::vector<Entry>& entries) {
+  Vector3 lo = entries[0].lo, hi = entries[0].hi;
+  for (const Entry& e : entries) {
+    lo = Vector3::Min(lo, e.lo);
+    hi = Vector3::Max(hi, e.hi);
+  }
+  return Box(lo, hi);
+}
+
 bool Broadphase::Shrinks(const btDbvtVolume& v, const Entry& was, const Entry& now) {
   const btVector3 &lo = v.Mins(), &hi = v.Maxs();
   // A side the entry held and now leaves (a removed entry, with no collider, leaves every side).
@@ -61,6 +70,8 @@ void Broadphase::Insert(Collider& c) {
   int index = key == kOwnLeaf ? -1 : Find(key);
   if (index < 0) {
     index = OpenCell(key, Box(lo, hi, key == kOwnLeaf ? kLeafMargin : 0));
+  } else if (mAfresh) {
+    // Its box comes at the end.
   } else if (Cell& cell = mCells[static_cast<size_t>(index)]; cell.spareIndex >= 0) {
     // Back in an emptied cell that is still in the tree, where it was.
     const int last = mSpare.back();
@@ -150,7 +161,7 @@ int Broadphase::OpenCell(uint64_t key, const btDbvtVolume& volume) {
     Cell& cell = mCells[static_cast<size_t>(index)];
     cell.spareIndex = -1;
     if (cell.key != kOwnLeaf) EraseKey(cell.key);
-    mTree.update(cell.leaf, v);
+    if (!mAfresh) mTree.update(cell.leaf, v);
   } else {
     if (!mFree.empty()) {
       index = mFree.back();
@@ -193,7 +204,7 @@ void Broadphase::DropLeaf(int index) {
   mFree.push_back(index);
 }
 
-void Broadphase::Clear() {
+void Broadphase::StartAfresh() {
   mSpare.clear();
   for (size_t i = 0; i < mCells.size(); ++i) {
     Cell& cell = mCells[i];
@@ -203,11 +214,36 @@ void Broadphase::Clear() {
     cell.key = kOwnLeaf;
     cell.spareIndex = static_cast<int>(mSpare.size());
     mSpare.push_back(static_cast<int>(i));
-    MarkLoose(static_cast<int>(i));
   }
   for (Slot& slot : mSlots) slot.key = kNoKey;
   mKeys = 0;
   mCount = 0;
+  mAfresh = true;
+}
+
+void Broadphase::FinishAfresh() {
+  mAfresh = false;
+  while (mSpare.size() > SpareLimit()) {
+    const int index = mSpare.back();
+    mSpare.pop_back();
+    mCells[static_cast<size_t>(index)].spareIndex = -1;
+    DropLeaf(index);
+  }
+  for (Cell& cell : mCells) {
+    if (!cell.leaf) continue;
+    cell.loose = false;
+    if (cell.entries.empty()) {
+      const btVector3 c = cell.leaf->volume.Center();
+      cell.leaf->volume = btDbvtVolume::FromMM(c, c);
+    } else if (cell.key == kOwnLeaf) {
+      cell.leaf->volume = Box(cell.entries[0].lo, cell.entries[0].hi, kLeafMargin);
+    } else {
+      cell.leaf->volume = Union(cell.entries);
+    }
+  }
+  mLoose.clear();
+  Rebuild();
+  mReinserts = 0;
 }
 
 void Broadphase::MarkLoose(int index) {
@@ -253,12 +289,7 @@ void Broadphase::Maintain() {
     } else if (cell.key == kOwnLeaf) {
       continue;
     } else {
-      Vector3 lo = cell.entries[0].lo, hi = cell.entries[0].hi;
-      for (const Entry& e : cell.entries) {
-        lo = Vector3::Min(lo, e.lo);
-        hi = Vector3::Max(hi, e.hi);
-      }
-      v = Box(lo, hi);
+      v = Union(cell.entries);
     }
     if (NotEqual(v, cell.leaf->volume)) {
       cell.leaf->volume = v;

@@ -58,8 +58,10 @@ public:
   // Whether the collider's box as it is now belongs in another cell than the one it is in.
   bool Leaves(const Collider& c) const;
   // Forgets every collider but keeps the cells' storage and the tree's leaves, for Insert to take them all
-  // again: when most of the world moved at once, that is cheaper than moving each out of its old cell.
-  void Clear();
+  // again, then FinishAfresh: when most of the world moved at once, that is cheaper than moving each out of
+  // its old cell, and the tree is built once at the end instead of touched at every collider.
+  void StartAfresh();
+  void FinishAfresh();
   // Once a step: cells that lost colliders shrink to what is left, and the tree is rebuilt once many leaves
   // have gone in one by one.
   void Maintain();
@@ -92,6 +94,7 @@ private:
 
   static uint64_t KeyOf(Vector3 lo, Vector3 hi);
   static btDbvtVolume Box(Vector3 lo, Vector3 hi, float margin = 0);
+  static btDbvtVolume Union(const std::vector<Entry>& entries);
   // Whether the entry held an edge of the cell's box and let go of it, so that the box may shrink.
   static bool Shrinks(const btDbvtVolume& cellBox, const Entry& was, const Entry& now);
   static int CellOf(const btDbvtNode* leaf) { return static_cast<int>(reinterpret_cast<intptr_t>(leaf->data)); }
@@ -125,6 +128,7 @@ private:
   int mShift = 64;
   size_t mCount = 0;
   size_t mReinserts = 0;  // leaves put in one by one since the last rebuild
+  bool mAfresh = false;   // between StartAfresh and FinishAfresh: leaves get their boxes at the end
 
   // Scratch, kept so that queries allocate nothing once warmed up.
   struct NodeEntry {
