@@ -40,11 +40,12 @@ struct Path {
 
 class Broadphase {
 public:
-  // The grid's cell edge: four building plots of 15 units, sixteen cells to a chunk's edge.
-  static constexpr float kCellSize = 60;
-  // Colliders larger than this along any axis get a leaf of their own: in a cell they would widen its box
-  // until every query went in.
-  static constexpr float kMaxCellExtent = 4 * kCellSize;
+  // The grid's cell edge: two building plots of 15 units, 32 cells to a chunk's edge. Larger cells hold more
+  // boxes for every query that enters one to test; smaller ones empty and open again with every pool swap.
+  static constexpr float kCellSize = 30;
+  // Colliders larger than this along any axis (a ground, a cloud bank) get a leaf of their own: in a cell they
+  // would widen its box until every query went in.
+  static constexpr float kMaxCellExtent = 8 * kCellSize;
 
   Broadphase();
   Broadphase(const Broadphase&) = delete;
