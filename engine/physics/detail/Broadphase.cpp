@@ -8,8 +8,8 @@ namespace engine::physics_detail {
 namespace {
 // Leaves of their own are kept this much larger than their colliders, so small moves don't reinsert them.
 constexpr float kLeafMargin = 0.1f;
-// Emptied cells kept in the tree, beyond one in sixteen leaves: moving a leaf to where a cell opens allocates
-// nothing, where a new leaf allocates its node.
+// Emptied cells stay in the tree, this many and one in sixteen leaves more: moving a leaf to where a cell
+// opens allocates nothing, where a new leaf allocates its node.
 constexpr size_t kSpareLeaves = 64;
 // Keys hold 21 bits of each cell coordinate.
 constexpr int kKeyBits = 21;
