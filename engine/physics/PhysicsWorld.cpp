@@ -250,12 +250,13 @@ void PhysicsWorld::Impl::TransformChanged(Collider& c) {
 }
 
 void PhysicsWorld::Impl::SyncAll() {
-  // Much of the world moved at once, most of it out of its cells (the floating origin moves all of it):
-  // every collider goes into the broad phase afresh, which spares taking each out of its old cell. A few
-  // of them tell which case this is.
+  // Much of the world moved at once (the floating origin moves all of it): the broad phase's tree is
+  // brought up to date once at the end. If most of it left its cells, every collider goes in afresh, which
+  // spares taking each out of its old cell. A few of them tell which case this is.
+  const bool batch = changed.size() > 256 && changed.size() * 4 > colliders.size();
   size_t sampled = 0;
   bool afresh = false;
-  if (changed.size() > 256 && changed.size() * 4 > colliders.size()) {
+  if (batch) {
     size_t leaving = 0;
     for (; sampled < 64; ++sampled) {
       Collider* c = changed[sampled];
@@ -266,6 +267,7 @@ void PhysicsWorld::Impl::SyncAll() {
   // Every collider moved: each goes in as it is synced, while its state is still in the cache.
   const bool all = afresh && changed.size() == colliders.size();
   if (all) broad.StartAfresh();
+  else if (batch && !afresh) broad.StartBatch();
   for (size_t i = 0; i < changed.size(); ++i) {
     Collider* c = changed[i];
     c->shapeState().changedIndex = -1;
@@ -280,7 +282,7 @@ void PhysicsWorld::Impl::SyncAll() {
     broad.StartAfresh();
     for (Collider* c : colliders) broad.Insert(*c);
   }
-  if (afresh) broad.FinishAfresh();
+  if (batch) broad.FinishBatch();
   broad.Maintain();
 }
 

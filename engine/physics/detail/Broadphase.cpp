@@ -70,8 +70,6 @@ void Broadphase::Insert(Collider& c) {
   int index = key == kOwnLeaf ? -1 : Find(key);
   if (index < 0) {
     index = OpenCell(key, Box(lo, hi, key == kOwnLeaf ? kLeafMargin : 0));
-  } else if (mAfresh) {
-    // Its box comes at the end.
   } else if (Cell& cell = mCells[static_cast<size_t>(index)]; cell.spareIndex >= 0) {
     // Back in an emptied cell that is still in the tree, where it was.
     const int last = mSpare.back();
@@ -79,7 +77,9 @@ void Broadphase::Insert(Collider& c) {
     mCells[static_cast<size_t>(last)].spareIndex = cell.spareIndex;
     mSpare.pop_back();
     cell.spareIndex = -1;
-    Place(cell.leaf, Box(lo, hi));
+    if (!mBatch) Place(cell.leaf, Box(lo, hi));
+  } else if (mBatch) {
+    // Its cell's box comes at the end of the batch.
   } else if (btDbvtVolume box = Box(lo, hi); !cell.leaf->volume.Contain(box)) {
     Merge(cell.leaf->volume, box, box);
     Place(cell.leaf, box);
@@ -126,6 +126,11 @@ void Broadphase::Update(Collider& c) {
   e.hi = hi;
   btDbvtNode* leaf = cell.leaf;
   btDbvtVolume tight = Box(lo, hi);
+  if (mBatch) {
+    // A leaf of its own that went far is out of place in the tree until the next rebuild.
+    if (key == kOwnLeaf && !Intersect(leaf->volume, tight)) ++mReinserts;
+    return;
+  }
   if (key != kOwnLeaf) {
     // The cell stays where it is in the tree: its colliders' centres never leave it, so its box can't
     // wander off.
@@ -161,7 +166,7 @@ int Broadphase::OpenCell(uint64_t key, const btDbvtVolume& volume) {
     Cell& cell = mCells[static_cast<size_t>(index)];
     cell.spareIndex = -1;
     if (cell.key != kOwnLeaf) EraseKey(cell.key);
-    if (!mAfresh) mTree.update(cell.leaf, v);
+    if (!mBatch) mTree.update(cell.leaf, v);
   } else {
     if (!mFree.empty()) {
       index = mFree.back();
@@ -169,7 +174,7 @@ int Broadphase::OpenCell(uint64_t key, const btDbvtVolume& volume) {
     } else {
       index = static_cast<int>(mCells.size());
       mCells.emplace_back();
-      mCells.back().entries.reserve(16);
+      mCells.back().entries.reserve(8);
     }
     mCells[static_cast<size_t>(index)].leaf = mTree.insert(v, reinterpret_cast<void*>(static_cast<intptr_t>(index)));
   }
@@ -218,11 +223,15 @@ void Broadphase::StartAfresh() {
   for (Slot& slot : mSlots) slot.key = kNoKey;
   mKeys = 0;
   mCount = 0;
-  mAfresh = true;
+  mBatch = true;
+  // Every leaf goes where its cell now is.
+  mReinserts = leafCount() + 65;
 }
 
-void Broadphase::FinishAfresh() {
-  mAfresh = false;
+void Broadphase::StartBatch() { mBatch = true; }
+
+void Broadphase::FinishBatch() {
+  mBatch = false;
   while (mSpare.size() > SpareLimit()) {
     const int index = mSpare.back();
     mSpare.pop_back();
@@ -242,8 +251,19 @@ void Broadphase::FinishAfresh() {
     }
   }
   mLoose.clear();
-  Rebuild();
-  mReinserts = 0;
+  if (mReinserts > leafCount() / 2 + 64) {
+    Rebuild();
+    mReinserts = 0;
+  } else if (mTree.m_root) {
+    Refit(mTree.m_root);
+  }
+}
+
+void Broadphase::Refit(btDbvtNode* n) {
+  if (n->isleaf()) return;
+  Refit(n->childs[0]);
+  Refit(n->childs[1]);
+  Merge(n->childs[0]->volume, n->childs[1]->volume, n->volume);
 }
 
 void Broadphase::MarkLoose(int index) {

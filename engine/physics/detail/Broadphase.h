@@ -58,11 +58,14 @@ public:
   void Update(Collider& c);
   // Whether the collider's box as it is now belongs in another cell than the one it is in.
   bool Leaves(const Collider& c) const;
-  // Forgets every collider but keeps the cells' storage and the tree's leaves, for Insert to take them all
-  // again, then FinishAfresh: when most of the world moved at once, that is cheaper than moving each out of
-  // its old cell, and the tree is built once at the end instead of touched at every collider.
+  // Much of the world moves at once: between StartBatch and FinishBatch, inserts, updates and removals leave
+  // the tree alone, and it is refitted (or rebuilt) once at the end instead of touched at every collider.
+  void StartBatch();
+  void FinishBatch();
+  // Starts a batch that forgets every collider but keeps the cells' storage and the tree's leaves, for
+  // Insert to take them all again: when most of the world left its cells, that is cheaper than moving each
+  // out of its old one.
   void StartAfresh();
-  void FinishAfresh();
   // Once a step: cells that lost colliders shrink to what is left, and the tree is rebuilt once many leaves
   // have gone in one by one.
   void Maintain();
@@ -109,6 +112,8 @@ private:
   static void Place(btDbvtNode* leaf, const btDbvtVolume& volume);
   // The leaf's box shrank: so do the boxes above it, as far as it made them larger.
   static void RefitUp(btDbvtNode* leaf);
+  // Recomputes every inner box from the leaves below it.
+  static void Refit(btDbvtNode* n);
   void Rebuild();
 
   // The grid's cells by key: open addressing, linear probing.
@@ -129,7 +134,7 @@ private:
   int mShift = 64;
   size_t mCount = 0;
   size_t mReinserts = 0;  // leaves put in one by one since the last rebuild
-  bool mAfresh = false;   // between StartAfresh and FinishAfresh: leaves get their boxes at the end
+  bool mBatch = false;    // in a batch: the leaves get their boxes at its end
 
   // Scratch, kept so that queries allocate nothing once warmed up.
   struct NodeEntry {

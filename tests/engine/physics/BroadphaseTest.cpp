@@ -217,6 +217,20 @@ TEST_F(PhysicsBroadphase, AShiftOfTheWholeFieldByWholeChunksKeepsEveryColliderAn
   }
   // Moving together, the craft never left the pickup.
   EXPECT_EQ(heard->log, std::vector<std::string>{"enter:Pickup"});
+  // Every building rises a little, staying in its cell, frame after frame.
+  for (int frame = 1; frame <= 3; ++frame) {
+    for (auto* b : buildings) b->transform().Translate({0, 0.5f, 0}, engine::Space::World);
+    world.Step();
+    int wrong = 0;
+    for (size_t i = 0; i < buildings.size(); ++i) {
+      RaycastHit hit;
+      Vector3 p = start[i] + Vector3(offset, 100, 0);
+      if (!physics.Raycast(p, Vector3::down(), &hit) || hit.collider != buildings[i] ||
+          std::fabs(hit.point.y - (20 + 0.5f * float(frame))) > 1e-3f)
+        ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "frame " << frame;
+  }
 }
 
 TEST_F(PhysicsBroadphase, HugeAndFarCollidersAreFoundLikeTheRest) {
