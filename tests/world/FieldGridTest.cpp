@@ -14,14 +14,6 @@ namespace {
 
 using engine::Vector3;
 
-// Every cell of a row band: n objects in each of the pattern's 64 rows, columns 10, 14, 18...
-std::vector<std::tuple<int, int, int>> Rows(int perRow, int cls = 0) {
-  std::vector<std::tuple<int, int, int>> cells;
-  for (int r = 0; r < 64; ++r)
-    for (int k = 0; k < perRow; ++k) cells.emplace_back(r, 10 + 4 * k, cls);
-  return cells;
-}
-
 int ActiveIn(const SpawnedChunk& c) {
   int n = 0;
   for (const auto& ref : c.activeBuildings.mPool) n += (ref && !ref->recycled) ? 1 : 0;
@@ -93,14 +85,7 @@ TEST_F(FieldTest, Rows_PassesStopOnceSevenArePlaced_OneRowPerChunkAPass) {
   // One chunk due: the craft at the near edge of its own chunk, the spawn distance short of the next column.
   for (const RowCase c : {RowCase{3, 3, 9}, RowCase{1, 7, 7}, RowCase{8, 1, 8}, RowCase{2, 4, 8}}) {
     SCOPED_TRACE(c.perRow);
-    auto w = CodeWorld(1);
-    AddPattern(*w, Rows(c.perRow));
-    w->stageLengthOverride = -1;
-    Start(w, 5);
-    Hold();
-    manager()->mBuildingSpawnDistance = 959;
-    OpenRegionHere();
-    PlaceCraft(960 * 4, 480);
+    OneChunkDue(c.perRow, 960 * 4);
     FlyFrames(1);
     SpawnedChunk* own = Slot(4, 0);
     ASSERT_TRUE(own);
@@ -129,15 +114,8 @@ TEST_F(FieldTest, Rows_PassesStopOnceSevenArePlaced_OneRowPerChunkAPass) {
 }
 
 TEST_F(FieldTest, Rows_RowsAlreadyBehindTheCraftAreSkipped) {
-  auto w = CodeWorld(1);
-  AddPattern(*w, Rows(1));
-  w->stageLengthOverride = -1;
-  Start(w, 5);
-  Hold();
-  manager()->mBuildingSpawnDistance = 959;
-  OpenRegionHere();
   // 300 units into the chunk: rows 0 to 18 lie more than one cell behind the craft.
-  PlaceCraft(960 * 4 + 300, 480);
+  OneChunkDue(1, 960 * 4 + 300);
   FlyFrames(80);
   SpawnedChunk* own = Slot(4, 0);
   ASSERT_TRUE(own);
@@ -181,14 +159,7 @@ TEST_F(FieldTest, Grid_ContinuationPatternsFollowTheirPredecessor) {
 }
 
 TEST_F(FieldTest, Rows_DeferredHidesAreCappedAtFourAFrame) {
-  auto w = CodeWorld(1);
-  AddPattern(*w, Rows(2));
-  w->stageLengthOverride = -1;
-  Start(w, 5);
-  Hold();
-  manager()->mBuildingSpawnDistance = 959;
-  OpenRegionHere();
-  PlaceCraft(960 * 4, 480);
+  OneChunkDue(2, 960 * 4);
   FlyFrames(70);
   SpawnedChunk* own = Slot(4, 0);
   ASSERT_TRUE(own);
