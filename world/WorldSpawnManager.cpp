@@ -259,11 +259,9 @@ void WorldSpawnManager::CleanupWorld(bool exitingMode) {
   }
 
   int destroyed = 0, recycled = 0;
-  // Taken out first: recycling may run hooks that register more run objects.
-  std::vector<engine::Ref<SceneObject>> objects;
-  objects.swap(mRoundCleanupObjects);
-  for (const auto& ref : objects) {
-    SceneObject* o = ref.Get();
+  // By index: a recycle hook may register more run objects, which are cleaned up with the rest.
+  for (size_t i = 0; i < mRoundCleanupObjects.size(); ++i) {
+    SceneObject* o = mRoundCleanupObjects[i].Get();
     if (!o) continue;
     SpawnObjectScriptBase* s = o->GetComponent<SpawnObjectScriptBase>();
     if (!s || s->classIdx == -1) {
@@ -282,7 +280,6 @@ void WorldSpawnManager::CleanupWorld(bool exitingMode) {
   }
   if (Dev())
     Log::Info("Round cleanup: Destroyed " + std::to_string(destroyed) + " and recycled " + std::to_string(recycled));
-  mRoundCleanupObjects.swap(objects);
   mRoundCleanupObjects.clear();
 
   if (!exitingMode) {

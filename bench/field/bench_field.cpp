@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/GameState.h"
+#include "core/Player.h"
 #include "diagnostics/FieldFlight.h"
 #include "engine/io/Application.h"
 #include "engine/io/Log.h"
@@ -49,6 +50,12 @@ void BM_FieldFlyThrough_TenMinutes(benchmark::State& state) {
         state.SkipWithError("Basic could not be flown");
         return;
       }
+      if (state.range(0) == 1) {
+        // The craft flies itself (hover probe, character controller), through the buildings: it cannot die yet.
+        engine::DestroyImmediate(game->mPlayer->gameObject().GetComponent<StraightFlight>());
+        game->mPlayer->SetEnabled(true);
+        engine::Physics::IgnoreLayerCollision(GameState::LAYER_BUILDINGS, Player::LAYER_PLAYER, true);
+      }
       int32_t stage = game->spawnManager()->currentStage;
       state.ResumeTiming();
       for (int i = 0; i < kFrames; ++i) {
@@ -82,6 +89,7 @@ void BM_FieldFlyThrough_TenMinutes(benchmark::State& state) {
   state.counters["objects_min_from_region5"] = static_cast<double>(fewest);
   state.counters["objects_max_from_region5"] = static_cast<double>(most);
 }
-BENCHMARK(BM_FieldFlyThrough_TenMinutes)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 0: the craft moved straight at region speed (the field alone); 1: the craft's own flight step as well.
+BENCHMARK(BM_FieldFlyThrough_TenMinutes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
