@@ -78,8 +78,12 @@ void WorldSpawnManager::StaticInit() { CallJournal::Note("WorldSpawnManager.Stat
 void WorldSpawnManager::StartRound(WorldDefinition* world) {
   CallJournal::Note("WorldSpawnManager.StartRound");
   if (Dev()) Log::Info("WorldSpawnManager.StartRound()");
-  WorldDefinition* previous = worldDef;
+  GameState* game = GameState::Instance();
+  const bool ownerGone = mWorldOwnerSet && mWorldOwner.expired();
+  const bool sameWorld = worldDef == world && mChunks && !ownerGone;
   worldDef = world;
+  mWorldOwnerSet = game && game->worldDef.get() == world;
+  mWorldOwner = mWorldOwnerSet ? std::weak_ptr<WorldDefinition>(game->worldDef) : std::weak_ptr<WorldDefinition>();
   nextSpawnChunkIdx = 0;
   // OpenGL 3.3 core is shader model 4 and more.
   ShaderModel = 40;
@@ -90,7 +94,7 @@ void WorldSpawnManager::StartRound(WorldDefinition* world) {
   stageCaches.emplace_back();
   stageCacheIndex = 0;
 
-  if (previous == world && mChunks) {
+  if (sameWorld) {
     CleanupWorld(false);
     if (playerShipChanged) {
       InitializePlayer(world);
@@ -100,7 +104,6 @@ void WorldSpawnManager::StartRound(WorldDefinition* world) {
     SpawnObjectsForWorld(world);
   }
 
-  GameState* game = GameState::Instance();
   currentStage = -1;
   int32_t leadIn = 3;
   const std::shared_ptr<GameEnvironmentOverride> overrides = game ? game->overrideParms() : nullptr;

@@ -139,6 +139,10 @@ class WorldSpawnManager : public engine::Component {
   std::vector<engine::Ref<SpawnObjectScriptBase>> toBeDisabled;
   size_t toBeDisabledHead = 0;
   WorldDefinition* worldDef = nullptr;
+  // The controller's hold on worldDef, when it has one: a world freed and another read at the same address
+  // is not taken for the same world.
+  std::weak_ptr<WorldDefinition> mWorldOwner;
+  bool mWorldOwnerSet = false;
   // One pool per object definition of the world, by class index; absent until the world's first run.
   std::unique_ptr<std::vector<BuildingPool>> mBuildingPoolBuckets;
   std::vector<engine::Ref<engine::SceneObject>> mRoundCleanupObjects;
