@@ -53,8 +53,9 @@ protected:
   void TearDown() override {
     {
       engine::LogCapture quiet;
-      mWorld.reset();
+      // The collision world goes before the world it hooks into.
       mPhysics.reset();
+      mWorld.reset();
     }
     CoreTest::TearDown();
     core_test::ResetGameProcess();
