@@ -8,6 +8,9 @@
 #include "FieldFixture.h"
 #include "core/GameRandom.h"
 #include "engine/physics/Collider.h"
+#include "world/DestroyOnRecycle.h"
+#include "world/GE_Spawn.h"
+#include "world/GameEventGroup.h"
 
 namespace field_test {
 namespace {
@@ -367,6 +370,50 @@ TEST_F(FieldTest, Pools_FillTargetsAndSpawnCounts) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Erorr, couldn't find building class: 7"));
   m->RecycleBuildingIntoBucket(s, -1, true, false);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "class index was out of range"));
+}
+
+TEST_F(FieldTest, Pools_SpawnEventsOfTheWorldAddTwentyCopiesToTheirClass) {
+  auto w = CodeWorld(2);
+  AddPattern(*w, {{0, 5, 0}, {0, 9, 1}});
+  auto spawn = [](const std::string& id) {
+    auto e = std::make_unique<GE_Spawn>();
+    e->spawnObjRef.objectID = id;
+    return e;
+  };
+  // One at the top, one inside a group, and one naming no definition of the world.
+  w->gameEvents.rootGroup->events.push_back(spawn("Post1"));
+  auto group = std::make_unique<GameEventGroup>();
+  group->events.push_back(spawn("Post1"));
+  group->events.push_back(spawn("Nope"));
+  w->gameEvents.rootGroup->events.push_back(std::move(group));
+  engine::LogCapture log(false);
+  Start(w, 8);
+  EXPECT_EQ(manager()->extraSpawnAmounts.size(), 1u);
+  EXPECT_EQ(manager()->extraSpawnAmounts[1], 2);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "GE_Spawn event referenced invalid object class: Nope"));
+  EXPECT_EQ(PooledCount(0), 12u);
+  EXPECT_EQ(PooledCount(1), 12u + 20u) << "twenty more, however many events name the class";
+}
+
+TEST_F(FieldTest, Pools_RecycleHooksRunOnlyWhenNotified) {
+  auto w = CodeWorld(1);
+  AddPattern(*w, {{0, 5, 0}});
+  Start(w, 8);
+  engine::LogCapture quiet;
+  auto burst = [] {
+    engine::SceneObject* o = engine::SceneObject::Create("Burst");
+    auto* s = o->AddComponent<DestroyOnRecycle>();
+    s->classIdx = 0;
+    return s;
+  };
+  const size_t pooled = PooledCount(0);
+  DestroyOnRecycle* quietOne = burst();
+  manager()->RecycleBuildingIntoBucket(quietOne, 0, false, false);
+  EXPECT_EQ(PooledCount(0), pooled + 1) << "no hook ran: pooled like any other";
+  engine::Ref<engine::SceneObject> loud(&burst()->gameObject());
+  manager()->RecycleBuildingIntoBucket(loud->GetComponent<DestroyOnRecycle>(), 0, true, false);
+  EXPECT_FALSE(loud) << "its hook destroyed it";
+  EXPECT_EQ(PooledCount(0), pooled + 1) << "and it never entered the pool";
 }
 
 TEST_F(FieldTest, Wedge_ObjectIsRelevantToPlayer) {
