@@ -157,12 +157,8 @@ void OstrelAnalytics::SendLevelUp(int32_t) { NotBuilt("OstrelAnalytics.SendLevel
 
 void OstrelUser::Instance() { NotBuilt("OstrelUser.Instance"); }
 
-void WorldEntry::EnterGameMode(const std::shared_ptr<WorldInfo>&, const std::function<void()>&,
-                               const std::function<void()>& onFailed) {
-  NotBuilt("GameState.EnterGameMode");
-  Log::Warning("Entering a world is not built yet; staying on the menus");
-  if (onFailed) onFailed();
-}
+void Powerup::ResetAllPowerupsList() { NotBuilt("Powerup.ResetAllPowerupsList"); }
+
 void ScreenOps::ActivatePause(engine::Component*) { NotBuilt("VantorScreen_GameHud.ActivatePause"); }
 void ScreenOps::UpdateSelectedAbilities(engine::Component*, Player*) {
   NotBuilt("VantorScreen_ObjectivesPanel.UpdateSelectedAbilities");
@@ -177,7 +173,5 @@ void ScreenOps::SetWorldsDirty(bool, bool) { NotBuilt("VantorScreen_Worlds.SetDi
 void ScreenOps::SetDecalToMaterial(engine::Material*, const std::shared_ptr<engine::Texture>&) {
   NotBuilt("VantorScreen_Badge.SetDecalToMaterial");
 }
-
-void WorldEntry::DoPortalWorldSequence() { NotBuilt("GameState.DoPortalWorldSequence"); }
 
 }  // namespace seam

@@ -97,14 +97,31 @@ TEST_F(GameStart, SaveOfAnotherVersion_IsReportedAfterSignInAndThePostLoginRouti
   EXPECT_FALSE(screens->IsRoutineRunning("PostLoginDialogs"));
 }
 
-TEST_F(GameStart, Menu_PlayStaysOnTheMenusUntilWorldsCanBeEnteredAndEscapeQuits) {
+TEST_F(GameStart, Menu_PlayWithoutItsWorldSaysSoAndPlayWorksAgain) {
+  // The game's data without the main world.
+  const std::string data = mTmp / "data";
+  std::filesystem::copy(SUNWARD_DATA_DIR, data, std::filesystem::copy_options::recursive);
+  std::filesystem::remove_all(data + "/Worlds");
+  engine::Application::SetDataPath(data);
   LogCapture cap;
   Start();
   RunToLaunchScreen();
-  launch->OnClickedPlayButton(nullptr);
-  EXPECT_TRUE(cap.Contains(LogLevel::Warning, "Entering a world is not built yet"));
-  EXPECT_TRUE(launch->gameObject().activeSelf());
-  EXPECT_EQ(GameState::Instance()->mCurrentState, GS_LaunchScreen);
+  GameState* game = GameState::Instance();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    launch->OnClickedPlayButton(nullptr);
+    EXPECT_TRUE(game->LoadingWorld()) << "Play is taken";
+    ASSERT_TRUE(screens->dialogScreen);
+    EXPECT_EQ(screens->dialogScreen->title->text(), "LOADING");
+    int n = 0;
+    while (game->LoadingWorld() && n++ < 100) mWorld->Step();
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "Couldn't find precached worldDef for :Basic"));
+    EXPECT_TRUE(screens->DialogIsActive());
+    EXPECT_EQ(screens->dialogScreen->title->text(), "Couldn't Play");
+    EXPECT_TRUE(launch->gameObject().activeSelf());
+    EXPECT_EQ(game->mCurrentState, GS_LaunchScreen);
+    screens->DialogClose();
+  }
 
   engine::InputScript esc;
   esc.At(0).Press(engine::KeyCode::Escape);
@@ -112,6 +129,7 @@ TEST_F(GameStart, Menu_PlayStaysOnTheMenusUntilWorldsCanBeEnteredAndEscapeQuits)
   mWorld->Step();
   EXPECT_TRUE(engine::Application::quitRequested());
   engine::Application::ClearQuitRequest();
+  engine::Application::SetDataPath("");
 }
 
 TEST_F(GameStart, HoldingCResetsTheBindingsOnce) {
