@@ -165,7 +165,11 @@ bool GameState::PreLoadWorldDef(const std::string& fileName) {
 // ---------------------------------------------------------------------------------------------------------
 // Portal trips
 
-void GameState::EnterPortalWorld() { StartRoutine("DoPortalWorldSequence", DoPortalWorldSequence()); }
+void GameState::EnterPortalWorld() {
+  // A craft can touch the portal's trigger more than once before it is out of the world.
+  if (IsRoutineRunning("DoPortalWorldSequence")) return;
+  StartRoutine("DoPortalWorldSequence", DoPortalWorldSequence());
+}
 
 engine::Routine GameState::DoPortalWorldSequence() {
   if (!currentMasterWorldInfo) {
@@ -184,6 +188,11 @@ engine::Routine GameState::DoPortalWorldSequence() {
   if (engine::Transform* cameraRoot = primaryCameraRoot.Get()) cameraRoot->SetParent(nullptr, true);
   co_await engine::WaitForSeconds{1.0f};
 
+  // Left for the menus under the fade (the pause menu): the trip is off.
+  if (!portalSaveWorldState) {
+    if (VelkoraHUD* hud = VelkoraHUD::Instance()) hud->CancelScreenFade(kWorldTransitionTag);
+    co_return;
+  }
   gameOverrideParms = StartingAtRegion(portalSaveWorldState->region);
   ExitWorldCleanup();
   inPortalWorld = true;
@@ -292,6 +301,8 @@ engine::Routine GameState::ReturnFromPortalSequence() {
 }
 
 void GameState::AbandonPortalTrip(const std::string& why) {
+  // The way into a portal world is held white for long seconds; the menus must not sit under it.
+  if (VelkoraHUD* hud = VelkoraHUD::Instance()) hud->CancelScreenFade(kWorldTransitionTag);
   GotoLaunchScreen(true, true);
   if (VantorManager* screens = Screens()) screens->Dialog("Portal", why, DialogType::OK);
 }

@@ -388,6 +388,22 @@ TEST_F(WorldEntryTest, Portal_IntoTheDaysPortalWorldAndBackKeepsTheRunsRecord) {
   EXPECT_FALSE(cap.Contains(LogLevel::Error, ""));
 }
 
+TEST_F(WorldEntryTest, Portal_LeftForTheMenusUnderItsFadeTheTripIsOff) {
+  LogCapture quiet;
+  Enter(meadow);
+  Player::NotifyEnteringPortal(game->mPlayer.Get());
+  game->EnterPortalWorld();
+  game->EnterPortalWorld();  // touched twice: one trip
+  Frames(10);
+  game->GotoLaunchScreen(false, true);
+  Frames(70);
+  EXPECT_FALSE(game->LoadingWorld());
+  EXPECT_EQ(game->mCurrentState, GS_LaunchScreen);
+  EXPECT_FALSE(game->inPortalWorld);
+  EXPECT_FALSE(game->worldDef);
+  EXPECT_FALSE(HasFade("worldtransition"));
+}
+
 TEST_F(WorldEntryTest, Portal_TheDaysPortalWorldIsTheDaySeedModuloTheList) {
   struct Case {
     int64_t day;
@@ -423,6 +439,7 @@ TEST_F(WorldEntryTest, Portal_AWorldThatWillNotLoadEndsOnTheLaunchScreenWithADia
     EXPECT_EQ(game->mCurrentState, GS_LaunchScreen);
     EXPECT_TRUE(DialogShown());
     EXPECT_EQ(dialog->msg->text(), "The portal world couldn't be loaded. The run has ended.");
+    EXPECT_FALSE(HasFade("worldtransition")) << "the menus are not left under the long white fade";
     EXPECT_FALSE(game->worldDef);
     EXPECT_FALSE(game->spawnManager());
     EXPECT_FALSE(game->inPortalWorld);
