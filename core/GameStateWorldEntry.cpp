@@ -179,7 +179,8 @@ engine::Routine GameState::DoPortalWorldSequence() {
     co_return;
   }
   portalSaveWorldState = std::make_shared<SavedWorldState>();
-  portalSaveWorldState->region = mPlayer ? mPlayer->Stage() : 0;
+  // The craft's region is the spawn manager's stage.
+  portalSaveWorldState->region = mSpawnManager ? mSpawnManager->CurrentStage() : 0;
   portalSaveWorldState->worldInfo = *currentMasterWorldInfo;
 
   if (VelkoraHUD* hud = VelkoraHUD::Instance())

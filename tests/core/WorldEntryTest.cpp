@@ -60,10 +60,6 @@ protected:
     sunObj->SetActive(true);
     sun = sunObj->GetComponent<SunPivot>();
     game->SetSunPivot(sun);
-    // The spawn manager's craft, whose region the portal saves.
-    engine::SceneObject* craftObj = engine::SceneObject::Create("Craft");
-    craft = craftObj->AddComponent<Player>();
-    game->mSpawnManagerPrefab->GetComponent<seam::WorldSpawnManager>()->mPlayer = craft;
 
     // The screens a trip shows: the standard dialog, the user-world message and the HUD's portal indicator.
     engine::SceneObject* dialogObj = engine::SceneObject::Create("Dialog");
@@ -148,7 +144,6 @@ protected:
 
   fs::path mData;
   std::string mUserDir;
-  Player* craft = nullptr;
   VantorScreen_GenericDialog* dialog = nullptr;
   engine::SceneObject* indicator = nullptr;
   std::shared_ptr<WorldInfo> meadow;
@@ -330,8 +325,6 @@ TEST_F(WorldEntryTest, Portal_IntoTheDaysPortalWorldAndBackKeepsTheRunsRecord) {
 
   // The craft touches the portal.
   Player::NotifyEnteringPortal(game->mPlayer.Get());
-  EXPECT_TRUE(craft->enteringPortal);
-  EXPECT_FALSE(craft->bRacing);
   game->EnterPortalWorld();
   ASSERT_TRUE(game->portalSaveWorldState);
   EXPECT_EQ(game->portalSaveWorldState->region, 2);
@@ -385,7 +378,26 @@ TEST_F(WorldEntryTest, Portal_IntoTheDaysPortalWorldAndBackKeepsTheRunsRecord) {
   EXPECT_EQ(record->multiplier, 4);
   EXPECT_EQ(game->RoundsPlayedThisSession(), 1);
   EXPECT_TRUE(game->RegionClearedShouldContinue()) << "back home, regions advance again";
-  EXPECT_FALSE(cap.Contains(LogLevel::Error, ""));
+  // This scene has no ship to spawn; nothing else may go wrong.
+  for (const engine::LogLine& l : cap.Lines())
+    EXPECT_TRUE(l.level != LogLevel::Error || l.text == "Couldn't spawn player!") << l.text;
+}
+
+TEST_F(WorldEntryTest, Portal_TheCraftThatTouchesItStandsStillOutOfSight) {
+  engine::SceneObject* craftObj = engine::SceneObject::Create("Craft");
+  auto* craft = craftObj->AddComponent<Player>();
+  engine::SceneObject* pivot = engine::SceneObject::Create("Pivot", &craftObj->transform());
+  craft->mShipPivot = &pivot->transform();
+  craft->bRacing = true;
+  craft->mDesiredVelocity = {0, 0, 300};
+  LogCapture quiet;
+  Player::NotifyEnteringPortal(craft);
+  EXPECT_TRUE(craft->enteringPortal);
+  EXPECT_TRUE(craft->InShieldOrPortalEvent());
+  EXPECT_FALSE(craft->bRacing);
+  EXPECT_EQ(craft->mDesiredVelocity, engine::Vector3::zero());
+  EXPECT_FALSE(pivot->activeSelf());
+  Player::NotifyEnteringPortal(nullptr);  // no craft: nothing
 }
 
 TEST_F(WorldEntryTest, Portal_LeftForTheMenusUnderItsFadeTheTripIsOff) {
