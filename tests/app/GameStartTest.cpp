@@ -199,6 +199,53 @@ TEST_F(GameStart, Play_EntersBasicAndLeavingLeavesNothingOfIt) {
     EXPECT_TRUE(l.level != LogLevel::Error || l.text.find("orld") == std::string::npos) << l.text;
 }
 
+TEST_F(GameStart, Portal_FromBasicIntoTheDaysPortalWorldAndBack) {
+  LogCapture cap;
+  Start();
+  RunToLaunchScreen();
+  launch->acceptTerms->OnClick();
+  GameState* game = GameState::Instance();
+  launch->OnClickedPlayButton(nullptr);
+  for (int i = 0; i < 30; ++i) mWorld->Step();
+  ASSERT_EQ(game->mCurrentState, GS_Playing);
+  std::shared_ptr<CurrentRoundStats> record = game->roundStats;
+  record->score = 1234;
+  const int32_t region = game->spawnManager()->CurrentStage();
+
+  // The development build's portal key, as a tester would use it.
+  engine::InputScript p;
+  p.At(0).Press(engine::KeyCode::P).At(1).Release(engine::KeyCode::P);
+  mInput->SetScript(std::move(p));
+  int n = 0;
+  while (!game->inPortalWorld && n++ < 200) mWorld->Step();
+  ASSERT_TRUE(game->inPortalWorld);
+  n = 0;
+  while (game->LoadingWorld() && n++ < 200) mWorld->Step();
+  ASSERT_TRUE(game->worldDef);
+  const int64_t day = game->GetDateSeed() % 5;
+  const char* names[] = {"The Void", "Sky City", "Undersea", "Mysterious Forest", "Sunrise"};
+  EXPECT_EQ(game->worldDef->worldName, names[day]) << "the day's portal world";
+  EXPECT_EQ(game->mCurrentState, GS_Playing);
+  EXPECT_EQ(game->roundStats, record);
+  ASSERT_NE(game->spawnManager(), nullptr);
+  EXPECT_EQ(game->spawnManager()->CurrentStage(), region) << "the portal world starts at the region left";
+  ASSERT_TRUE(game->mPlayer) << "a craft of its own";
+  for (int i = 0; i < 60; ++i) mWorld->Step();
+
+  // The first region cleared there takes the run home, one region on.
+  EXPECT_FALSE(game->RegionClearedShouldContinue());
+  n = 0;
+  while ((game->returningFromPortalWorld || game->LoadingWorld()) && n++ < 300) mWorld->Step();
+  EXPECT_EQ(game->worldDef->worldName, "Velkora");
+  EXPECT_EQ(game->mCurrentState, GS_Playing);
+  EXPECT_EQ(game->spawnManager()->CurrentStage(), region + 1);
+  EXPECT_EQ(game->roundStats, record);
+  EXPECT_EQ(record->score, 1234);
+  EXPECT_FALSE(game->portalSaveWorldState);
+  for (const engine::LogLine& l : cap.Lines())
+    EXPECT_TRUE(l.level != LogLevel::Error || l.text.find("orld") == std::string::npos) << l.text;
+}
+
 TEST_F(GameStart, HoldingCResetsTheBindingsOnce) {
   LogCapture quiet;
   Start();
