@@ -18,6 +18,12 @@ namespace {
 
 using app_test::GameStart;
 
+// Every built-in world reads and loads: no error of the log names a world.
+void ExpectNoWorldErrors(const LogCapture& cap) {
+  for (const engine::LogLine& l : cap.Lines())
+    EXPECT_TRUE(l.level != LogLevel::Error || l.text.find("orld") == std::string::npos) << l.text;
+}
+
 TEST_F(GameStart, FirstStart_EndsOnTheLaunchScreenWithTheTermsPanel) {
   LogCapture cap;
   Start();
@@ -195,8 +201,7 @@ TEST_F(GameStart, Play_EntersBasicAndLeavingLeavesNothingOfIt) {
     EXPECT_EQ(mWorld->objectCount(), objectsOnTheMenus) << "nothing of the world is left";
     EXPECT_TRUE(game->preloadedWorldDefs.count("Basic")) << "ready for the next Play";
   }
-  for (const engine::LogLine& l : cap.Lines())
-    EXPECT_TRUE(l.level != LogLevel::Error || l.text.find("orld") == std::string::npos) << l.text;
+  ExpectNoWorldErrors(cap);
 }
 
 TEST_F(GameStart, Portal_FromBasicIntoTheDaysPortalWorldAndBack) {
@@ -242,8 +247,7 @@ TEST_F(GameStart, Portal_FromBasicIntoTheDaysPortalWorldAndBack) {
   EXPECT_EQ(game->roundStats, record);
   EXPECT_EQ(record->score, 1234);
   EXPECT_FALSE(game->portalSaveWorldState);
-  for (const engine::LogLine& l : cap.Lines())
-    EXPECT_TRUE(l.level != LogLevel::Error || l.text.find("orld") == std::string::npos) << l.text;
+  ExpectNoWorldErrors(cap);
 }
 
 TEST_F(GameStart, HoldingCResetsTheBindingsOnce) {
