@@ -185,7 +185,7 @@ void GameState::DebugKeys() {
   if (Input::GetKeyDown(KeyCode::R)) SaveGame::DebugResetAll();
   if (Input::GetKeyDown(KeyCode::P) && mCurrentState == GS_Playing && mPlayer) {
     Player::NotifyEnteringPortal(mPlayer.Get());
-    seam::WorldEntry::DoPortalWorldSequence();
+    StartRoutine("DoPortalWorldSequence", DoPortalWorldSequence());
   }
   if (Input::GetKeyDown(KeyCode::H)) {
     if (VantorManager* screens = Screens())
@@ -279,8 +279,8 @@ void GameState::StartRound(bool isRoundRestart) {
       Log::Error("GameState has no spawn manager template (mSpawnManagerPrefab); the run has an empty one");
       copy = SceneObject::Create("WorldSpawnManager");
     }
-    seam::WorldSpawnManager* manager = copy->GetComponent<seam::WorldSpawnManager>();
-    mSpawnManager = manager ? manager : copy->AddComponent<seam::WorldSpawnManager>();
+    WorldSpawnManager* manager = copy->GetComponent<WorldSpawnManager>();
+    mSpawnManager = manager ? manager : copy->AddComponent<WorldSpawnManager>();
   }
   seam::GameEventStateManager::Reset(worldDef.get(), false);
   mSpawnManager->StartRound(worldDef.get());
@@ -421,7 +421,7 @@ engine::Routine GameState::GotoLaunchScreen_Async(bool doTransitionFlash, bool f
 }
 
 void GameState::ExitWorldCleanup() {
-  if (seam::WorldSpawnManager* manager = mSpawnManager.Get()) {
+  if (WorldSpawnManager* manager = mSpawnManager.Get()) {
     manager->CleanupWorld(true);
     engine::DestroyImmediate(&manager->gameObject());
     mSpawnManager = nullptr;
@@ -430,6 +430,11 @@ void GameState::ExitWorldCleanup() {
   if (worldDef) {
     worldDef->Cleanup();
     worldDef = nullptr;
+  }
+  // The next entry of an optimised world takes its definition from the dictionary again.
+  if (mPreloadedWorldInUse) {
+    PreLoadWorldDef(*mPreloadedWorldInUse);
+    mPreloadedWorldInUse.reset();
   }
   StartRoutine("ReturedToMenuCleanup", ReturedToMenuCleanup(loadedWorldSceneName));
 }
@@ -444,11 +449,6 @@ engine::Routine GameState::ReturedToMenuCleanup(std::optional<std::string> scene
   // Resources are shared pointers and objects are freed when destroyed: nothing is left to unload or
   // collect, but the frame boundary stays, as later steps may rely on it.
   co_await engine::WaitForNextFrame{};
-}
-
-void GameState::EnterGameMode(std::shared_ptr<WorldInfo> worldInfo, std::shared_ptr<GameEnvironmentOverride>,
-                              std::function<void()> onSuccess, std::function<void()> onFailed) {
-  seam::WorldEntry::EnterGameMode(worldInfo, onSuccess, onFailed);
 }
 
 // ---------------------------------------------------------------------------------------------------------
