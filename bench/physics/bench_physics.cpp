@@ -172,8 +172,8 @@ void BM_OverlapSphere_R12(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// A frame's physics step with N of the 20,000 buildings moved (a bob of up to a unit; the leaves' margin
-// absorbs part of it, as it would for slow movers), or all of them shifted far (the floating origin).
+// A frame's physics step with N of the 20,000 buildings moved (a bob of under a unit, each staying in its
+// cell of the broad phase), or all of them shifted far (the floating origin).
 void BM_Step_MoveColliders(benchmark::State& state) {
   Field& f = BoxField();
   const int n = int(state.range(0));
@@ -192,18 +192,26 @@ void BM_Step_MoveColliders(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
+// Every building moved along x, then the step.
+void ShiftField(Field& f, float dx) {
+  for (auto* b : f.buildings) {
+    Vector3 p = b->transform().localPosition();
+    p.x += dx;
+    b->transform().SetLocalPosition(p);
+  }
+  f.physics.Step();
+}
+
+// Every building shifted far and back: by 500, or by a whole chunk as the game's floating origin does.
 void BM_Step_FloatingOriginShiftAll(benchmark::State& state) {
   Field& f = BoxField();
-  float shift = 500;
+  float shift = -float(state.range(0));
   for (auto _ : state) {
-    for (auto* b : f.buildings) {
-      Vector3 p = b->transform().localPosition();
-      p.x += shift;
-      b->transform().SetLocalPosition(p);
-    }
+    ShiftField(f, shift);
     shift = -shift;
-    f.physics.Step();
   }
+  // Back where it was, for the rows after this one.
+  if (state.iterations() % 2) ShiftField(f, shift);
   state.SetItemsProcessed(state.iterations() * kBuildings);
 }
 
@@ -288,7 +296,7 @@ BENCHMARK(BM_Step_Idle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step_IdleRatio)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step_MoveColliders)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step_PoolChurn)->Arg(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Step_FloatingOriginShiftAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Step_FloatingOriginShiftAll)->Arg(500)->Arg(960)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControllerMove);
 
 }  // namespace

@@ -109,13 +109,15 @@ struct Field {
 // 200 pool swaps a frame (deactivate, move, reactivate, then the frame) on a field of 1,000 buildings and on
 // one of 20,000; the goal is a ratio of 1.5 or less.
 struct SwappingField : Field {
-  size_t next = 0;
+  size_t next = 0, swapped;
   float x = 0;
-  explicit SwappingField(int n) : Field(n, 0) {}
+  // swappedCount: how many of the buildings take turns in the pools (all of them by default).
+  explicit SwappingField(int n, int swappedCount = 0)
+      : Field(n, 0), swapped(swappedCount ? size_t(swappedCount) : size_t(n)) {}
   void Frame() {
     for (int i = 0; i < 200; ++i) {
       SceneObject* b = buildings[next];
-      next = (next + 7919) % buildings.size();
+      next = (next + 7919) % swapped;
       b->SetActive(false);
       x = x > 3000 ? 0 : x + 15.0f;
       Vector3 p = b->transform().localPosition();
@@ -131,6 +133,15 @@ void BM_PoolSwapRatio(benchmark::State& state) {
       [] { return std::make_unique<SwappingField>(20000); });
 }
 BENCHMARK(BM_PoolSwapRatio)->Iterations(4)->Unit(benchmark::kMillisecond);
+
+// The same, with the same 1,000 buildings taking turns on both fields: what the field's size costs apart from
+// the swapped objects falling out of the cache when there are many more of them.
+void BM_PoolSwapRatio_SameSwapped(benchmark::State& state) {
+  bench::MeasureInTurns(
+      state, 50, 10, [] { return std::make_unique<SwappingField>(1000); },
+      [] { return std::make_unique<SwappingField>(20000, 1000); });
+}
+BENCHMARK(BM_PoolSwapRatio_SameSwapped)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 // A frame of 1,000 objects that update, alone and among 99,000 still buildings; the goal is a ratio of 1.5 or
 // less.

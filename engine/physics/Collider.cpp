@@ -41,7 +41,7 @@ void Collider::SetIsTrigger(bool trigger) {
 
 Bounds Collider::bounds() {
   SyncShape();
-  if (mState->world && mState->leaf) mState->world->impl().UpdateLeaf(*this);
+  if (mState->world) mState->world->impl().UpdateLeaf(*this);
   Bounds b;
   b.SetMinMax(mState->aabbMin, mState->aabbMax);
   return b;

@@ -22,8 +22,6 @@ namespace {
 // Casts "without a length limit" stop here: far beyond any field the game keeps around the origin, near
 // enough for single-precision arithmetic along the way.
 constexpr float kMaxCastDistance = 1e6f;
-// Leaves are kept this much larger than their colliders, so small moves don't reinsert them.
-constexpr float kLeafMargin = 0.1f;
 // The character controller keeps this gap to what it touches.
 constexpr float kSkin = 0.01f;
 constexpr int kMaxSlides = 4;
@@ -31,16 +29,6 @@ constexpr float kMinMove = 1e-5f;
 
 bool InMask(int mask, const Collider& c) {
   return ((static_cast<uint32_t>(mask) >> (c.gameObject().layer() & 31)) & 1u) != 0;
-}
-
-btDbvtVolume Volume(const ShapeState& s, float margin = 0) {
-  btVector3 g(margin, margin, margin);
-  return btDbvtVolume::FromMM(ToBt(s.aabbMin) - g, ToBt(s.aabbMax) + g);
-}
-
-bool BoxesOverlap(const ShapeState& a, const ShapeState& b) {
-  return a.aabbMin.x <= b.aabbMax.x && a.aabbMax.x >= b.aabbMin.x && a.aabbMin.y <= b.aabbMax.y &&
-         a.aabbMax.y >= b.aabbMin.y && a.aabbMin.z <= b.aabbMax.z && a.aabbMax.z >= b.aabbMin.z;
 }
 
 struct Body {
@@ -212,10 +200,9 @@ void PhysicsWorld::Impl::Attach(Collider& c) {
   s.dirty = true;
   c.SyncShape();
   s.world = &owner;
-  s.leaf = tree.insert(Volume(s, kLeafMargin), &c);
+  broad.Insert(c);
   s.worldIndex = static_cast<int>(colliders.size());
   colliders.push_back(&c);
-  ++reinserts;
   if (c.isTrigger()) {
     s.triggerIndex = static_cast<int>(triggers.size());
     triggers.push_back(&c);
@@ -231,43 +218,19 @@ void RemoveAt(std::vector<Collider*>& list, int& index, int ShapeState::*slot) {
   list.pop_back();
   index = -1;
 }
-// Recomputes every inner box from the leaves below it.
-void Refit(btDbvtNode* n) {
-  if (n->isleaf()) return;
-  Refit(n->childs[0]);
-  Refit(n->childs[1]);
-  Merge(n->childs[0]->volume, n->childs[1]->volume, n->volume);
-}
 }  // namespace
 
 void PhysicsWorld::Impl::Detach(Collider& c) {
   ShapeState& s = c.shapeState();
   if (s.world != &owner) return;
-  if (s.leaf) tree.remove(s.leaf);
-  s.leaf = nullptr;
+  broad.Remove(c);
   RemoveAt(colliders, s.worldIndex, &ShapeState::worldIndex);
   if (s.triggerIndex >= 0) RemoveAt(triggers, s.triggerIndex, &ShapeState::triggerIndex);
   if (s.changedIndex >= 0) RemoveAt(changed, s.changedIndex, &ShapeState::changedIndex);
   s.world = nullptr;
 }
 
-void PhysicsWorld::Impl::UpdateLeaf(Collider& c) {
-  ShapeState& s = c.shapeState();
-  btDbvtNode* leaf = s.leaf;
-  if (!leaf) return;
-  btDbvtVolume tight = Volume(s);
-  if (leaf->volume.Contain(tight)) return;  // still inside the leaf's margin
-  btDbvtVolume fat = Volume(s, kLeafMargin);
-  if (Intersect(leaf->volume, tight)) {
-    // A short move: the leaf keeps its place and the boxes above it grow as far as needed.
-    leaf->volume = fat;
-    for (btDbvtNode* p = leaf->parent; p && !p->volume.Contain(fat); p = p->parent)
-      Merge(p->childs[0]->volume, p->childs[1]->volume, p->volume);
-    return;
-  }
-  tree.update(leaf, fat);
-  ++reinserts;
-}
+void PhysicsWorld::Impl::UpdateLeaf(Collider& c) { broad.Update(c); }
 
 void PhysicsWorld::Impl::TriggerChanged(Collider& c) {
   ShapeState& s = c.shapeState();
@@ -287,109 +250,40 @@ void PhysicsWorld::Impl::TransformChanged(Collider& c) {
 }
 
 void PhysicsWorld::Impl::SyncAll() {
-  moved.clear();
-  for (Collider* c : changed) {
+  // Much of the world moved at once (the floating origin moves all of it): the broad phase's tree is
+  // brought up to date once at the end. If most of it left its cells, every collider goes in afresh, which
+  // spares taking each out of its old cell. A few of them tell which case this is.
+  const bool batch = changed.size() > 256 && changed.size() * 4 > colliders.size();
+  size_t sampled = 0;
+  bool afresh = false;
+  if (batch) {
+    size_t leaving = 0;
+    for (; sampled < 64; ++sampled) {
+      Collider* c = changed[sampled];
+      if (c->SyncShape() && broad.Leaves(*c)) ++leaving;
+    }
+    afresh = leaving * 2 > sampled;
+  }
+  // Every collider moved: each goes in as it is synced, while its state is still in the cache.
+  const bool all = afresh && changed.size() == colliders.size();
+  if (all) broad.StartAfresh();
+  else if (batch && !afresh) broad.StartBatch();
+  for (size_t i = 0; i < changed.size(); ++i) {
+    Collider* c = changed[i];
     c->shapeState().changedIndex = -1;
-    if (c->SyncShape()) moved.push_back(c);
+    // The sampled ones synced above.
+    if (c->SyncShape() || i < sampled || all) {
+      if (all) broad.Insert(*c);
+      else if (!afresh) broad.Update(*c);
+    }
   }
   changed.clear();
-  if (!moved.empty() && moved.size() * 8 > colliders.size()) {
-    // Much of the world moved at once (the floating origin moves all of it): give the leaves their new
-    // boxes and refit the tree. A move of everything by the same offset keeps the tree as good as it was.
-    // Leaves that went their own way, further than their own size from where the common move puts them,
-    // count as put in anew.
-    Vector3 shift;
-    for (size_t i = 0; i < moved.size(); ++i) {
-      ShapeState& s = moved[i]->shapeState();
-      btDbvtVolume v = Volume(s, kLeafMargin);
-      Vector3 d = FromBt(v.Center() - s.leaf->volume.Center());
-      if (i == 0) shift = d;
-      else if ((d - shift).sqrMagnitude() > FromBt(v.Extents()).sqrMagnitude()) ++reinserts;
-      s.leaf->volume = v;
-    }
-    Refit(tree.m_root);
-  } else {
-    for (Collider* c : moved) UpdateLeaf(*c);
+  if (afresh && !all) {
+    broad.StartAfresh();
+    for (Collider* c : colliders) broad.Insert(*c);
   }
-  // Leaves put in one by one (a field loaded, pools cycling, far movers) make a deep tree: rebuild it once
-  // as many have gone in as half the tree holds.
-  if (reinserts > colliders.size() / 2 + 64) {
-    Rebuild();
-    reinserts = 0;
-  }
-}
-
-void PhysicsWorld::Impl::Rebuild() {
-  leafNodes.clear();
-  innerNodes.clear();
-  if (!tree.m_root) return;
-  std::vector<btDbvtNode*>& open = rebuildStack;
-  open.clear();
-  open.push_back(tree.m_root);
-  while (!open.empty()) {
-    btDbvtNode* n = open.back();
-    open.pop_back();
-    if (n->isleaf()) {
-      leafNodes.push_back(n);
-    } else {
-      innerNodes.push_back(n);
-      open.push_back(n->childs[0]);
-      open.push_back(n->childs[1]);
-    }
-  }
-  if (leafNodes.size() < 3) return;
-  // The sort keys are copied out of the nodes once, so the passes below run over one compact array instead
-  // of chasing node pointers all over memory.
-  leafRecords.clear();
-  for (btDbvtNode* n : leafNodes)
-    leafRecords.push_back({n->volume.Center(), n->volume.Lengths(), n->volume.Mins() + n->volume.Maxs(), n});
-  // A full binary tree has one inner node fewer than leaves: the old inner nodes are reused as they are.
-  btDbvtNode** pool = innerNodes.data();
-  struct Builder {
-    static btDbvtNode* Build(LeafRecord* first, LeafRecord* last, btDbvtNode* parent, btDbvtNode**& pool) {
-      ptrdiff_t n = last - first;
-      if (n == 1) {
-        first[0].node->parent = parent;
-        return first[0].node;
-      }
-      btVector3 lo = first[0].center, hi = lo;
-      for (LeafRecord* p = first + 1; p != last; ++p) {
-        lo.setMin(p->center);
-        hi.setMax(p->center);
-      }
-      int axis = (hi - lo).maxAxis();
-      // A leaf as wide as the whole group and far wider than its fellows (the ground under a field) would
-      // widen every box on its way down and so let every path in: it hangs from this node instead.
-      float total = 0;
-      for (LeafRecord* p = first; p != last; ++p) total += p->lengths[axis];
-      LeafRecord* wide = nullptr;
-      float wideSize = std::max(0.5f * (hi - lo)[axis], 4 * total / float(n));
-      for (LeafRecord* p = first; p != last; ++p) {
-        float size = p->lengths[axis];
-        if (size > wideSize) wideSize = size, wide = p;
-      }
-      if (wide && n > 2) {
-        std::swap(*wide, last[-1]);
-        btDbvtNode* node = *pool++;
-        node->parent = parent;
-        node->childs[0] = Build(first, last - 1, node, pool);
-        node->childs[1] = last[-1].node;
-        last[-1].node->parent = node;
-        Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
-        return node;
-      }
-      LeafRecord* mid = first + n / 2;
-      std::nth_element(first, mid, last,
-                       [axis](const LeafRecord& a, const LeafRecord& b) { return a.sum[axis] < b.sum[axis]; });
-      btDbvtNode* node = *pool++;
-      node->parent = parent;
-      node->childs[0] = Build(first, mid, node, pool);
-      node->childs[1] = Build(mid, last, node, pool);
-      Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
-      return node;
-    }
-  };
-  tree.m_root = Builder::Build(leafRecords.data(), leafRecords.data() + leafRecords.size(), nullptr, pool);
+  if (batch) broad.FinishBatch();
+  broad.Maintain();
 }
 
 // --- queries -------------------------------------------------------------------------------------------------
@@ -397,85 +291,9 @@ void PhysicsWorld::Impl::Rebuild() {
 template <class Accept>
 void PhysicsWorld::Impl::GatherBox(Vector3 lo, Vector3 hi, const Accept& accept) {
   found.clear();
-  if (tree.empty()) return;
-  struct Policy final : btDbvt::ICollide {
-    std::vector<Collider*>& out;
-    const Accept& accept;
-    Vector3 lo, hi;
-    Policy(std::vector<Collider*>& o, const Accept& a, Vector3 l, Vector3 h) : out(o), accept(a), lo(l), hi(h) {}
-    void Process(const btDbvtNode* leaf) override {
-      auto* c = static_cast<Collider*>(leaf->data);
-      const ShapeState& s = c->shapeState();
-      if (s.aabbMin.x > hi.x || s.aabbMax.x < lo.x || s.aabbMin.y > hi.y || s.aabbMax.y < lo.y || s.aabbMin.z > hi.z ||
-          s.aabbMax.z < lo.z)
-        return;
-      if (accept(*c)) out.push_back(c);
-    }
-  } policy(found, accept, lo, hi);
-  tree.collideTVNoStackAlloc(tree.m_root, btDbvtVolume::FromMM(ToBt(lo), ToBt(hi)), stack, policy);
-}
-
-namespace {
-// A query's path, origin + s * dir for s from 0, with the query's own half size added to every box it meets.
-struct Path {
-  Vector3 o, inv, grow;
-  Path(Vector3 origin, Vector3 dir, Vector3 g) : o(origin), grow(g) {
-    // A zero component gets a huge inverse: its slab then either holds the whole path or none of it.
-    inv = {dir.x != 0 ? 1 / dir.x : BT_LARGE_FLOAT, dir.y != 0 ? 1 / dir.y : BT_LARGE_FLOAT,
-           dir.z != 0 ? 1 / dir.z : BT_LARGE_FLOAT};
-  }
-  bool Crosses(const btVector3& lo, const btVector3& hi, float maxDistance, float& enter, float& exit) const {
-    float x1 = (lo.x() - grow.x - o.x) * inv.x, x2 = (hi.x() + grow.x - o.x) * inv.x;
-    float y1 = (lo.y() - grow.y - o.y) * inv.y, y2 = (hi.y() + grow.y - o.y) * inv.y;
-    float z1 = (lo.z() - grow.z - o.z) * inv.z, z2 = (hi.z() + grow.z - o.z) * inv.z;
-    enter = std::max(std::max(std::min(x1, x2), std::min(y1, y2)), std::max(std::min(z1, z2), 0.0f));
-    exit = std::min(std::min(std::max(x1, x2), std::max(y1, y2)), std::min(std::max(z1, z2), maxDistance));
-    return enter <= exit;
-  }
-};
-}  // namespace
-
-template <class Accept, class Visit>
-void PhysicsWorld::Impl::Closest(Vector3 o, Vector3 d, float& best, Vector3 grow, const Accept& accept,
-                                 const Visit& visit) {
-  if (tree.empty()) return;
-  walk.clear();
-  const Path path(o, d, grow);
-  float e, exit;
-  if (!path.Crosses(tree.m_root->volume.Mins(), tree.m_root->volume.Maxs(), best, e, exit)) return;
-  walk.push_back({tree.m_root, e});
-  while (!walk.empty()) {
-    NodeEntry top = walk.back();
-    walk.pop_back();
-    if (top.entry > best) continue;
-    const btDbvtNode* n = top.node;
-    if (n->isleaf()) {
-      auto* c = static_cast<Collider*>(n->data);
-      if (!accept(*c)) continue;
-      const ShapeState& s = c->shapeState();
-      float s0, s1;
-      if (path.Crosses(ToBt(s.aabbMin), ToBt(s.aabbMax), best, s0, s1)) visit(*c, s0, s1);
-      continue;
-    }
-    const btDbvtNode *a = n->childs[0], *b = n->childs[1];
-    float ea, eb;
-    bool ha = path.Crosses(a->volume.Mins(), a->volume.Maxs(), best, ea, exit);
-    bool hb = path.Crosses(b->volume.Mins(), b->volume.Maxs(), best, eb, exit);
-    // The nearer child goes on top, so it is opened first.
-    if (ha && hb) {
-      if (ea <= eb) {
-        walk.push_back({b, eb});
-        walk.push_back({a, ea});
-      } else {
-        walk.push_back({a, ea});
-        walk.push_back({b, eb});
-      }
-    } else if (ha) {
-      walk.push_back({a, ea});
-    } else if (hb) {
-      walk.push_back({b, eb});
-    }
-  }
+  broad.VisitBox(lo, hi, [&](Collider& c) {
+    if (accept(c)) found.push_back(&c);
+  });
 }
 
 bool PhysicsWorld::Impl::Cast(Vector3 o, Vector3 d, float r, float maxDistance, int layerMask, bool hitTriggers,
@@ -486,7 +304,7 @@ bool PhysicsWorld::Impl::Cast(Vector3 o, Vector3 d, float r, float maxDistance, 
   float best = maxDistance;
   Collider* bestCollider = nullptr;
   CastHit bestHit;
-  Closest(o, d, best, Vector3(r, r, r), accept, [&](Collider& c, float s0, float s1) {
+  broad.Closest(o, d, best, Vector3(r, r, r), accept, [&](Collider& c, float s0, float s1) {
     CastHit h;
     if (physics_detail::CastAgainst(c.shapeState(), o, d, r, s0, s1, h) == CastResult::Hit && h.distance <= best) {
       best = h.distance;
@@ -505,23 +323,11 @@ bool PhysicsWorld::Impl::Cast(Vector3 o, Vector3 d, float r, float maxDistance, 
 }
 
 int PhysicsWorld::Impl::Overlap(Vector3 c, float r, int layerMask, bool hitTriggers, std::vector<Collider*>& out) {
-  if (tree.empty()) return 0;
-  struct Policy final : btDbvt::ICollide {
-    std::vector<Collider*>& out;
-    Vector3 c;
-    float r;
-    int mask;
-    bool triggers;
-    Policy(std::vector<Collider*>& o, Vector3 centre, float radius, int m, bool t)
-        : out(o), c(centre), r(radius), mask(m), triggers(t) {}
-    void Process(const btDbvtNode* leaf) override {
-      auto* col = static_cast<Collider*>(leaf->data);
-      if ((!triggers && col->isTrigger()) || !InMask(mask, *col)) return;
-      if (physics_detail::SphereOverlaps(col->shapeState(), c, r)) out.push_back(col);
-    }
-  } policy(out, c, r, layerMask, hitTriggers);
-  btVector3 g(r, r, r);
-  tree.collideTVNoStackAlloc(tree.m_root, btDbvtVolume::FromMM(ToBt(c) - g, ToBt(c) + g), stack, policy);
+  const Vector3 g(r, r, r);
+  broad.VisitBox(c - g, c + g, [&](Collider& col) {
+    if ((!hitTriggers && col.isTrigger()) || !InMask(layerMask, col)) return;
+    if (physics_detail::SphereOverlaps(col.shapeState(), c, r)) out.push_back(&col);
+  });
   return static_cast<int>(out.size());
 }
 
@@ -546,7 +352,7 @@ Vector3 PhysicsWorld::Impl::MoveController(CharacterController& cc, Vector3 moti
   auto sweep = [&](Vector3 from, Vector3 dir, float length, CastHit& out, Collider*& hitCollider) {
     float best = length;
     hitCollider = nullptr;
-    Closest(from, dir, best, grow, accept, [&](Collider& c, float s0, float s1) {
+    broad.Closest(from, dir, best, grow, accept, [&](Collider& c, float s0, float s1) {
       CastHit h;
       if (physics_detail::SweepCapsule(c.shapeState(), capsule, from, dir, s0, s1, kSkin, h) == CastResult::Hit &&
           h.distance <= best) {
@@ -641,35 +447,27 @@ Vector3 PhysicsWorld::Impl::MoveController(CharacterController& cc, Vector3 moti
 
 void PhysicsWorld::Impl::FindTriggerPairs() {
   current.clear();
-  struct Policy final : btDbvt::ICollide {
-    Impl& m;
-    Collider* trigger = nullptr;
-    explicit Policy(Impl& impl) : m(impl) {}
-    void Process(const btDbvtNode* leaf) override {
-      auto* other = static_cast<Collider*>(leaf->data);
-      Collider& t = *trigger;
-      if (other == &t) return;
+  for (Collider* tp : triggers) {
+    Collider& t = *tp;
+    const ShapeState& ts = t.shapeState();
+    if (!ts.valid) continue;
+    broad.VisitBox(ts.aabbMin, ts.aabbMax, [&](Collider& other) {
+      if (&other == &t) return;
       // Two triggers: the one with the lower id finds the pair.
-      if (other->isTrigger() && other->GetInstanceID() < t.GetInstanceID()) return;
-      const ShapeState &ts = t.shapeState(), &os = other->shapeState();
-      if (!os.valid || !BoxesOverlap(ts, os)) return;
-      if (!m.LayersCollide(t.gameObject().layer(), other->gameObject().layer())) return;
-      Body bt = BodyOf(t), bo = BodyOf(*other);
+      if (other.isTrigger() && other.GetInstanceID() < t.GetInstanceID()) return;
+      const ShapeState& os = other.shapeState();
+      if (!os.valid) return;
+      if (!LayersCollide(t.gameObject().layer(), other.gameObject().layer())) return;
+      Body bt = BodyOf(t), bo = BodyOf(other);
       if (!bt.object && !bo.object) return;
       if (!bt.detect || !bo.detect) return;
       if (bt.object && bt.object == bo.object) return;
-      if (bt.controller && other->transform().IsChildOf(&bt.controller->transform())) return;
+      if (bt.controller && other.transform().IsChildOf(&bt.controller->transform())) return;
       if (bo.controller && t.transform().IsChildOf(&bo.controller->transform())) return;
       if (!physics_detail::ShapesOverlap(ts, os)) return;
-      m.current.push_back(
-          {PairKey(t, *other), Ref<Collider>(&t), Ref<Collider>(other), ts.attachGeneration, os.attachGeneration});
-    }
-  } policy(*this);
-  for (Collider* t : triggers) {
-    const ShapeState& s = t->shapeState();
-    if (!s.valid) continue;
-    policy.trigger = t;
-    tree.collideTVNoStackAlloc(tree.m_root, Volume(s), stack, policy);
+      current.push_back(
+          {PairKey(t, other), Ref<Collider>(&t), Ref<Collider>(&other), ts.attachGeneration, os.attachGeneration});
+    });
   }
   std::sort(current.begin(), current.end(), [](const Pair& a, const Pair& b) { return a.key < b.key; });
 }

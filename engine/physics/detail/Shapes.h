@@ -1,5 +1,5 @@
 // Inside the physics module only: the Bullet side of a collider (its world-space geometry, the convex
-// shape GJK works on, its leaf in the world's tree) and cooked meshes. Nothing outside engine/physics
+// shape GJK works on, its place in the world's broad phase) and cooked meshes. Nothing outside engine/physics
 // includes this, so no Bullet header reaches game code.
 #pragma once
 
@@ -44,12 +44,23 @@ struct CookedMesh {
   ~CookedMesh();
 };
 
+// What a move and the broad phase read and write come first, in one cache line: on a large field a pooled
+// collider's state is rarely in the cache, and each further line it touches costs a trip to memory.
 struct ShapeState {
-  ColliderShape kind = ColliderShape::Box;
+  Vector3 aabbMin, aabbMax;  // world-space box, as of the last sync
+  int cell = -1, slot = -1;  // in the broad phase: the cell and the place in it
+  PhysicsWorld* world = nullptr;
+  uint32_t stamp = 0;
+  int worldIndex = -1;
+  int triggerIndex = -1;
+  int changedIndex = -1;  // in the world's list of colliders to sync
+  uint32_t attachGeneration = 0;
+  bool dirty = true;
   bool valid = false;  // false: nothing to collide with (a mesh collider without a mesh)
   bool isController = false;
 
   // World-space geometry, as of the last sync.
+  ColliderShape kind = ColliderShape::Box;
   Vector3 center;                        // box, sphere and capsule centre; mesh origin
   Quaternion rotation;                   // box and convex mesh orientation
   Vector3 halfExtents;                   // box
@@ -57,23 +68,12 @@ struct ShapeState {
   Vector3 segA, segB;                    // capsule: the centres of its two caps
   Matrix4x4 localToWorld, worldToLocal;  // meshes
   bool mirrored = false;                 // mesh placed with a negative determinant: front faces swap
-  Vector3 aabbMin, aabbMax;
 
   // Convex shapes for GJK (null for triangle meshes) and their world placement.
   std::unique_ptr<btConvexShape> convex;
   btTransform transform = btTransform::getIdentity();
   bool basisSet = false;
   std::shared_ptr<const CookedMesh> mesh;
-
-  // Sync and membership.
-  uint32_t stamp = 0;
-  bool dirty = true;
-  PhysicsWorld* world = nullptr;
-  btDbvtNode* leaf = nullptr;
-  int worldIndex = -1;
-  int triggerIndex = -1;
-  int changedIndex = -1;  // in the world's list of colliders to sync
-  uint32_t attachGeneration = 0;
 
   // Convex shape helpers used by the collider types.
   void SetBox(Vector3 c, Quaternion r, Vector3 h);

@@ -1,5 +1,5 @@
-// Casts, controller moves and the physics step allocate nothing in a steady frame: scratch storage is kept
-// and reused once warmed up.
+// Casts, controller moves, pool swaps and the physics step allocate nothing in a steady frame: scratch storage
+// is kept and reused once warmed up.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -42,7 +42,9 @@ class PhysicsAllocation : public PhysicsTest {};
 
 TEST_F(PhysicsAllocation, SteadyFramesAllocateNothing) {
   // A small field: boxes, spheres, a mesh building, a floor and a cloud.
-  for (int i = 0; i < 200; ++i) Box("B", {float(i % 20) * 15, 10, float(i / 20) * 15}, {10, 20, 10}, 10);
+  std::vector<engine::BoxCollider*> buildings;
+  for (int i = 0; i < 200; ++i)
+    buildings.push_back(Box("B", {float(i % 20) * 15, 10, float(i / 20) * 15}, {10, 20, 10}, 10));
   for (int i = 0; i < 20; ++i) Sphere("S", {float(i) * 15, 40, 7}, 3, 14)->SetIsTrigger(true);
   auto* m = Object("Mesh", {100, 0, 200}, 10)->AddComponent<engine::MeshCollider>();
   m->SetSharedMesh(BoxMesh({5, 30, 5}));
@@ -53,6 +55,8 @@ TEST_F(PhysicsAllocation, SteadyFramesAllocateNothing) {
   auto* listener = craft->gameObject().GetComponent<Listener>();  // the test's own recorder, kept from growing
   listener->hits.reserve(64);
   listener->positionAtHit.reserve(64);
+  // Something flying alone through the sky, from one empty stretch into the next.
+  auto* flyer = Sphere("Flyer", {0, 500, 0}, 1);
   std::vector<engine::Collider*> found;
   found.reserve(256);
   engine::RaycastHit hit;
@@ -68,7 +72,20 @@ TEST_F(PhysicsAllocation, SteadyFramesAllocateNothing) {
       physics.OverlapSphere({x, 10, 20}, 12, found);
     }
     craft->Move({2, -0.1f, (i % 2) ? 0.5f : -0.5f});
-    physics.Step();
+    // Pools at work: buildings go back and come out again elsewhere, trading places, and back next frame.
+    for (int k = 0; k < 40; ++k) {
+      auto& a = buildings[size_t(k)]->gameObject();
+      auto& b = buildings[size_t(199 - k * 3)]->gameObject();
+      Vector3 pa = a.transform().position(), pb = b.transform().position();
+      a.SetActive(false);
+      b.SetActive(false);
+      a.transform().SetPosition(pb);
+      b.transform().SetPosition(pa);
+      a.SetActive(true);
+      b.SetActive(true);
+    }
+    flyer->transform().SetPosition({float(i) * 70, 500, 0});
+    world.Step();  // the scene's frame too, which takes in what the pools switched on
   };
   btAlignedAllocSetCustom(CountedAlloc, CountedFree);
   for (int f = 0; f < 3; ++f) frame();  // warms the scratch storage up
