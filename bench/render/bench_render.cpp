@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -88,7 +89,7 @@ struct OurScene {
     cam->SetNearClipPlane(1);
     cam->SetClearFlags(CameraClearFlags::SolidColor);
     PlaceCamera(camera->transform());
-    auto* sunObj = world.CreateObject("Sun");
+    auto* sunObj = sun = world.CreateObject("Sun");
     sunObj->transform().SetEulerAngles({25, 200, 0});
     sunObj->AddComponent<Light>()->SetShadows(LightShadows::Soft);
     RenderSettings::SetAmbientLight({0.35f, 0.35f, 0.4f, 1});
@@ -108,13 +109,43 @@ struct OurScene {
         o->transform().SetLocalScale({model(0, 0), model(1, 1), model(2, 2)});
         o->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Cube));
         o->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+        boxes.push_back(&o->transform());
       }
     }
+    std::stable_sort(boxes.begin(), boxes.end(),
+                     [](Transform* a, Transform* b) { return a->position().z < b->position().z; });
   }
   // Flying: along the field at 300 units a second (at 60 frames a second), as the craft does.
   void Fly() {
     Vector3 p = camera->transform().position();
     camera->transform().SetPosition({p.x, p.y, p.z > 1500 ? -300.0f : p.z + 5.0f});
+  }
+
+  // A run: the camera flies on at 600 units a second, and what falls 300 units behind it is recycled to the
+  // far end of the field, as the spawner recycles passed rows ahead. The sun turns every second frame at a
+  // run's rate, after the 15-degree start nudge over 6 seconds eased by the square root of the time spent.
+  SceneObject* sun = nullptr;
+  std::vector<Transform*> boxes;
+  size_t nextRecycle = 0;
+  long frame = 0;
+  void Run() {
+    ++frame;
+    Vector3 p = camera->transform().position();
+    camera->transform().SetPosition({p.x, p.y, p.z + 10.0f});
+    const float behind = p.z - 300;
+    // Boxes are kept nearest row first, so the ring's next entry is always the one to recycle next.
+    for (size_t n = 0; n < boxes.size(); ++n) {
+      Transform* t = boxes[nextRecycle];
+      Vector3 bp = t->position();
+      if (bp.z >= behind) break;
+      t->SetPosition({bp.x, bp.y, bp.z + 3000.0f});
+      nextRecycle = (nextRecycle + 1) % boxes.size();
+    }
+    if (frame % 2 == 0) {
+      const float t = std::fmod(static_cast<float>(frame) / 60.0f, 20.0f);
+      const float angle = 30 + 15 * std::sqrt(std::min(1.0f, t / 6.0f)) + 0.2f * t;
+      sun->transform().SetEulerAngles({angle, 200, 0});
+    }
   }
 };
 
@@ -292,17 +323,22 @@ void BM_Ratio(benchmark::State& state) {
   Field field(static_cast<int>(state.range(0)));
   OurScene scene(field, state.range(2) != 0);
   FloorScene floor(field);
-  const bool flying = state.range(1) != 0;
+  const bool flying = state.range(1) == 1, running = state.range(1) == 2;
   for (int i = 0; i < 3; ++i) rs->RenderFrame(), rs->Finish(), floor.Frame();
+  long shadowMaps = 0, shadowTiles = 0, frames = 0;
   std::vector<double> ours, base;
   ours.reserve(4096), base.reserve(4096);
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     if (flying) scene.Fly();
+    if (running) scene.Run();
     auto t0 = Clock::now();
     rs->RenderFrame();
     rs->Finish();
     auto t1 = Clock::now();
+    shadowMaps += rs->stats().shadowMapsDrawn;
+    shadowTiles += rs->stats().shadowTilesDrawn;
+    ++frames;
     floor.Frame();
     auto t2 = Clock::now();
     ours.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -317,11 +353,15 @@ void BM_Ratio(benchmark::State& state) {
   state.counters["ours_ms"] = o;
   state.counters["floor_ms"] = b;
   state.counters["ratio"] = b > 0 ? o / b : 0;
+  // Per frame: whole maps drawn, and tiles of the map drawn again where casters changed.
+  state.counters["shadowMaps"] = frames ? static_cast<double>(shadowMaps) / static_cast<double>(frames) : 0;
+  state.counters["shadowTiles"] = frames ? static_cast<double>(shadowTiles) / static_cast<double>(frames) : 0;
 }
 
 }  // namespace
 
-// Arguments: boxes; multisampling (0 off, 4 as quality level 0 has it); camera still (0) or flying (1);
+// Arguments: boxes; multisampling (0 off, 4 as quality level 0 has it); camera still (0), flying (1) or, for
+// the ratio, a run (2: the field recycled ahead and the sun turning, so casters and light change every frame);
 // a ground plane under the boxes (1) or the boxes alone, as the floor draws them (0).
 BENCHMARK(BM_Renderer)
     ->ArgNames({"boxes", "msaa", "flying", "ground"})
@@ -343,6 +383,7 @@ BENCHMARK(BM_Ratio)
     ->Args({10000, 1, 0})
     ->Args({2000, 0, 1})
     ->Args({10000, 0, 1})
+    ->Args({10000, 2, 1})
     ->MinTime(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
