@@ -123,7 +123,7 @@ struct OurScene {
 
   // A run: the camera flies on at 600 units a second, and what falls 300 units behind it is recycled to the
   // far end of the field, as the spawner recycles passed rows ahead. The sun turns every second frame at a
-  // run's rate, after the 15-degree start nudge over 6 seconds eased by the square root of the time spent.
+  // run's steady rate (the start nudge, 15 degrees over the first 6 seconds, is not timed here).
   SceneObject* sun = nullptr;
   std::vector<Transform*> boxes;
   size_t nextRecycle = 0;
@@ -141,11 +141,7 @@ struct OurScene {
       t->SetPosition({bp.x, bp.y, bp.z + 3000.0f});
       nextRecycle = (nextRecycle + 1) % boxes.size();
     }
-    if (frame % 2 == 0) {
-      const float t = std::fmod(static_cast<float>(frame) / 60.0f, 20.0f);
-      const float angle = 30 + 15 * std::sqrt(std::min(1.0f, t / 6.0f)) + 0.2f * t;
-      sun->transform().SetEulerAngles({angle, 200, 0});
-    }
+    if (frame % 2 == 0) sun->transform().SetEulerAngles({25 + 0.2f * static_cast<float>(frame) / 60.0f, 200, 0});
   }
 };
 
@@ -383,7 +379,14 @@ BENCHMARK(BM_Ratio)
     ->Args({10000, 1, 0})
     ->Args({2000, 0, 1})
     ->Args({10000, 0, 1})
-    ->Args({10000, 2, 1})
     ->MinTime(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// A run of five seconds at 60 frames a second: casters change and the sun turns all the time.
+BENCHMARK(BM_Ratio)
+    ->ArgNames({"boxes", "flying", "ground"})
+    ->Args({10000, 2, 0})
+    ->Args({10000, 2, 1})
+    ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
