@@ -24,6 +24,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "../DrawFloor.h"
 
 // Counts allocations, so the benchmark can show that a steady frame makes none. (The replaced operators pair
 // new with malloc and delete with free, which GCC cannot see through.)
@@ -147,70 +148,8 @@ struct OurScene {
 
 // The floor: the same boxes and camera, one instanced call per material, a plain diffuse shader.
 struct FloorScene {
-  GLuint prog = 0, vbo = 0, ibo = 0;
-  GLuint vao[kMaterials] = {}, inst[kMaterials] = {};
-  GLint colorLoc = -1;
-  GLsizei indexCount = 0;
-  const Field& field;
-  explicit FloorScene(const Field& f) : field(f) {
-    const char* vs =
-        "#version 330 core\n"
-        "layout(location = 0) in vec3 aPosition; layout(location = 1) in vec3 aNormal; layout(location = 4) in mat4 "
-        "aModel;\n"
-        "uniform mat4 uViewProj; out vec3 vNormal;\n"
-        "void main() { vNormal = normalize(mat3(aModel) * aNormal); gl_Position = uViewProj * (aModel * "
-        "vec4(aPosition, 1.0)); }\n";
-    const char* fs =
-        "#version 330 core\n"
-        "uniform vec4 uColor; uniform vec3 uSunDir; in vec3 vNormal; out vec4 oColor;\n"
-        "void main() { oColor = vec4(uColor.rgb * (0.35 + max(dot(normalize(vNormal), uSunDir), 0.0)), 1.0); }\n";
-    auto compile = [](GLenum type, const char* src) {
-      GLuint sh = glCreateShader(type);
-      glShaderSource(sh, 1, &src, nullptr);
-      glCompileShader(sh);
-      return sh;
-    };
-    prog = glCreateProgram();
-    glAttachShader(prog, compile(GL_VERTEX_SHADER, vs));
-    glAttachShader(prog, compile(GL_FRAGMENT_SHADER, fs));
-    glLinkProgram(prog);
-    const Mesh& cube = *Primitives::Get(PrimitiveType::Cube);
-    std::vector<float> verts;
-    for (int i = 0; i < cube.vertexCount(); ++i) {
-      Vector3 p = cube.vertices()[static_cast<size_t>(i)], n = cube.normals()[static_cast<size_t>(i)];
-      verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-    }
-    const std::vector<uint32_t>& idx = cube.GetTriangles(0);
-    indexCount = static_cast<GLsizei>(idx.size());
-    GLint oldVao = 0, oldBuf = 0, oldProg = 0;
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &oldVao);
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &oldBuf);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &oldProg);
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &ibo);
-    glGenVertexArrays(kMaterials, vao);
-    glGenBuffers(kMaterials, inst);
-    for (int m = 0; m < kMaterials; ++m) {
-      glBindVertexArray(vao[m]);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
-      glBindBuffer(GL_ARRAY_BUFFER, vbo);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
-      glBindBuffer(GL_ARRAY_BUFFER, inst[m]);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(field.models[m].size() * 64), field.models[m].data(),
-                   GL_STATIC_DRAW);
-      for (int k = 0; k < 4; ++k) {
-        glEnableVertexAttribArray(static_cast<GLuint>(4 + k));
-        glVertexAttribPointer(static_cast<GLuint>(4 + k), 4, GL_FLOAT, GL_FALSE, 64,
-                              reinterpret_cast<void*>(static_cast<size_t>(k) * 16));
-        glVertexAttribDivisor(static_cast<GLuint>(4 + k), 1);
-      }
-    }
+  bench::DrawFloor floor;
+  explicit FloorScene(const Field& field) {
     // The view of our scene's camera, built the same way.
     World w;
     auto* camObj = w.CreateObject("Camera");
@@ -218,46 +157,13 @@ struct FloorScene {
     c->SetFarClipPlane(5000);
     c->SetNearClipPlane(1);
     PlaceCamera(camObj->transform());
-    Matrix4x4 vp = c->projectionMatrix() * c->worldToCameraMatrix();
-    glUseProgram(prog);
-    glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProj"), 1, GL_FALSE, vp.m);
-    glUniform3f(glGetUniformLocation(prog, "uSunDir"), 0.3f, 0.42f, 0.85f);
-    colorLoc = glGetUniformLocation(prog, "uColor");
-    glBindVertexArray(static_cast<GLuint>(oldVao));
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(oldBuf));
-    glUseProgram(static_cast<GLuint>(oldProg));
+    floor.SetView(c->projectionMatrix() * c->worldToCameraMatrix(), {0.3f, 0.42f, 0.85f});
+    const Mesh& cube = *Primitives::Get(PrimitiveType::Cube);
+    for (int m = 0; m < kMaterials; ++m)
+      for (const Matrix4x4& model : field.models[m]) floor.Add(cube, field.colors[m], model);
+    floor.Upload();
   }
-  ~FloorScene() {
-    glDeleteProgram(prog);
-    glDeleteVertexArrays(kMaterials, vao);
-    glDeleteBuffers(kMaterials, inst);
-    glDeleteBuffers(1, &vbo);
-    glDeleteBuffers(1, &ibo);
-  }
-  // One frame; leaves the program and vertex array bindings as it found them (our renderer caches them).
-  void Frame() {
-    GLint oldVao = 0, oldProg = 0;
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &oldVao);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &oldProg);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, 1280, 720);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glDepthMask(GL_TRUE);
-    glClearColor(0.5f, 0.6f, 0.7f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(prog);
-    for (int m = 0; m < kMaterials; ++m) {
-      glUniform4f(colorLoc, field.colors[m].r, field.colors[m].g, field.colors[m].b, 1);
-      glBindVertexArray(vao[m]);
-      glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(field.models[m].size()));
-    }
-    glFinish();
-    glBindVertexArray(static_cast<GLuint>(oldVao));
-    glUseProgram(static_cast<GLuint>(oldProg));
-  }
+  void Frame() { floor.Draw(1280, 720); }
 };
 
 void BM_Renderer(benchmark::State& state) {
