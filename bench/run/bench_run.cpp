@@ -89,7 +89,7 @@ void BM_RunOfBasic(benchmark::State& state) {
 
   using Clock = std::chrono::steady_clock;
   std::vector<double> ours, base;
-  long tiles = 0, maps = 0;
+  long tiles = 0, maps = 0, calls = 0, shadowCalls = 0;
   const float angleBefore = sun ? sun->SunAngle() : 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -98,6 +98,8 @@ void BM_RunOfBasic(benchmark::State& state) {
     const auto t1 = Clock::now();
     tiles += rs->stats().shadowTilesDrawn;
     maps += rs->stats().shadowMapsDrawn;
+    calls += rs->stats().drawCalls;
+    shadowCalls += rs->stats().shadowDrawCalls;
     GatherVisible(floor);
     floor.SetView(cam->projectionMatrix() * cam->worldToCameraMatrix(),
                   light ? -light->transform().forward() : Vector3{0, 1, 0});
@@ -117,10 +119,12 @@ void BM_RunOfBasic(benchmark::State& state) {
   state.counters["floor_instances"] = static_cast<double>(floor.instanceCount());
   state.counters["shadowTiles"] = static_cast<double>(tiles) / n;
   state.counters["shadowMaps"] = static_cast<double>(maps) / n;
+  state.counters["drawCalls"] = static_cast<double>(calls) / n;
+  state.counters["shadowDrawCalls"] = static_cast<double>(shadowCalls) / n;
   state.counters["sunDegrees"] = sun ? sun->SunAngle() - angleBefore : 0;
 }
 
 }  // namespace
 
-// Ten seconds of a run at 60 frames a second.
-BENCHMARK(BM_RunOfBasic)->ArgName("quality")->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Five seconds of a run at 60 frames a second.
+BENCHMARK(BM_RunOfBasic)->ArgName("quality")->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
