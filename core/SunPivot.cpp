@@ -74,6 +74,9 @@ void SunPivot::Reflect(engine::FieldVisitor& v) {
 // The clock
 
 void SunPivot::Init() {
+  // The first step counts from here, not from the program's start: a fade begun during the load sequence
+  // would otherwise be over in its first step.
+  lastUpdateTime = Time::time();
   // Our own copy, so that tinting the sky never touches the scene's material.
   if (const std::shared_ptr<engine::Material>& sky = engine::RenderSettings::skybox()) {
     defaultSkyboxMat = std::make_shared<engine::Material>(*sky);

@@ -568,6 +568,29 @@ TEST_F(SkyTest, Overrides_AdvanceOnTheMenusButFreezeWhilePaused) {
   EXPECT_TRUE(sun->mLightAndColorOverrides.empty());
 }
 
+TEST_F(SunTest, Sun_AFadeAddedRightAfterInitIsNotAgedByTheTimeBeforeIt) {
+  // A sun brought up a few seconds into the program, as the load sequence does.
+  Frames(240);
+  SetState(GS_LaunchScreen);
+  engine::SceneObject* other = engine::Instantiate(*game->SunPivotPrefab);
+  other->SetActive(true);
+  SunPivot* late = other->GetComponent<SunPivot>();
+  game->SetSunPivot(late);
+  {
+    LogCapture quiet;
+    late->Init();
+  }
+  auto fade = std::make_shared<LightOverride>();
+  fade->mOverrideScreenColor = true;
+  fade->mScreenColor = {255, 255, 255, 255};
+  fade->mDuration = 1;
+  fade->mBlendInTime = 0;
+  late->AddColorOverride(fade);
+  Frames(2);
+  ASSERT_EQ(late->mLightAndColorOverrides.size(), 1u);
+  EXPECT_GT(late->mLightAndColorOverrides[0].mTimeLeft, 0.9f);
+}
+
 TEST_F(SunTest, Sun_ASecondPivotOnlyComplains) {
   engine::SceneObject* other = engine::Instantiate(*game->SunPivotPrefab);
   other->SetActive(true);
