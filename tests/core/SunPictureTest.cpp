@@ -35,7 +35,14 @@ bool Save(const engine::Texture2D& t, const char* file) {
 // Far enough in that the first buildings stand close ahead, their shadows toward the camera.
 constexpr int kEarlyFrames = 420;
 
-class SunPictureTest : public field_test::FieldTest {};
+class SunPictureTest : public field_test::FieldTest {
+protected:
+  // The collision world goes while its frame loop still stands, so that it can take its hook out of it.
+  void TearDown() override {
+    mPhysics.reset();
+    FieldTest::TearDown();
+  }
+};
 
 TEST_F(SunPictureTest, Sun_Picture_TheSameSpotEarlyAndLateInARunOfBasic) {
   engine::WindowSettings ws;

@@ -120,17 +120,17 @@ TEST_F(SunTest, Sun_Nudges_EaseBySquareRootAndAddUp) {
 
   struct Case {
     const char* what;
-    void (SunPivot::*nudge)();
+    void (*nudge)(SunPivot&);
     float delta;
   } cases[] = {
-      {"pain object", &SunPivot::HitPainPowerup, 2},
-      {"speed boost", &SunPivot::GotSpeedBoost, -2.75f},
-      {"glanced building", &SunPivot::GlancedBuilding, 1.5f},
+      {"pain object", [](SunPivot& s) { s.HitPainPowerup(); }, 2},
+      {"speed boost", [](SunPivot& s) { s.GotSpeedBoost(); }, -2.75f},
+      {"glanced building", [](SunPivot& s) { s.GlancedBuilding(); }, 1.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const float from = Angle();
-    (sun->*c.nudge)();
+    c.nudge(*sun);
     EXPECT_EQ(sun->lerpTimeTotal, 3);
     while (sun->lerpTimeLeft > 0) SunSteps(1);
     EXPECT_NEAR(Angle(), from + c.delta, 0.02f);
