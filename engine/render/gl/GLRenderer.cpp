@@ -937,10 +937,12 @@ void GLRenderSystem::RenderShadowMap(Camera& cam) {
   if (!sameLight) sc.rotation = lr;
   Matrix4x4 toLight = Matrix4x4::TRS({}, sc.rotation, {1, 1, 1}).inverse();
   Vector3 c = toLight.MultiplyPoint3x4(centre);
-  bool full = !sameLight || need > sc.radius / 1.2f || need < sc.radius / 1.6f;
+  // A view that widens or narrows (field of view, clipping planes) needs a map of another size.
+  const float wanted = std::ceil(need * 1.33f / 16.0f) * 16.0f;
+  bool full = !sameLight || wanted > sc.radius * 1.1f || wanted < sc.radius / 1.3f;
   int shiftX = 0, shiftY = 0;
   if (full) {
-    sc.radius = std::ceil(need * 1.33f / 16.0f) * 16.0f;
+    sc.radius = wanted;
     sc.tile = 2 * sc.radius / kShadowTiles;
     sc.centre = {std::round(c.x / sc.tile) * sc.tile, std::round(c.y / sc.tile) * sc.tile, c.z};
   } else {
