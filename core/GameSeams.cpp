@@ -87,16 +87,12 @@ void MusicGenerator::SetGameState(CurrentGameState state) {
 }
 void MusicGenerator::StartRound() { NotBuilt("MusicGenerator.StartRound"); }
 void MusicGenerator::StopAll() { NotBuilt("MusicGenerator.StopAll"); }
+void MusicGenerator::NotifySunAngle(float) { NotBuilt("MusicGenerator.NotifySunAngle", false); }
 void MusicGenerator::PlayOneShotFX(const std::shared_ptr<engine::AudioClip>&, float) {
   NotBuilt("MusicGenerator.PlayOneShotFX");
 }
 void MusicGenerator::PlayerJumped() { NotBuilt("MusicGenerator.PlayerJumped"); }
 
-void SunPivotOps::Init(SunPivot&) { NotBuilt("SunPivot.Init"); }
-void SunPivotOps::SetPlayer(SunPivot&, Player*) { NotBuilt("SunPivot.SetPlayer"); }
-void SunPivotOps::ResetRound(SunPivot&, WorldDefinition*) { NotBuilt("SunPivot.ResetRound"); }
-void SunPivotOps::BeginRound(SunPivot&) { NotBuilt("SunPivot.BeginRound"); }
-void SunPivotOps::EndRound(SunPivot&) { NotBuilt("SunPivot.EndRound"); }
 
 void WorldEditor::Init() { NotBuilt("WorldEditor.Init"); }
 bool WorldEditor::LoadWorldDef(const std::string& fileName, const std::string&) {

@@ -132,17 +132,9 @@ class MusicGenerator : public engine::Component {
   // Would play the clip once at the effects volume on the main camera's source.
   void PlayOneShotFX(const std::shared_ptr<engine::AudioClip>& clip, float volume);
   void PlayerJumped();
+  // Would switch to the sundown track once the sun is low enough.
+  void NotifySunAngle(float angle);
   CurrentGameState lastState = GS_Unititialized;
-};
-
-// The sun's operations that the sun's own work will bring (the override stack exists already).
-class SunPivotOps {
-public:
-  static void Init(SunPivot& sun);
-  static void SetPlayer(SunPivot& sun, Player* player);
-  static void ResetRound(SunPivot& sun, WorldDefinition* worldDef);
-  static void BeginRound(SunPivot& sun);
-  static void EndRound(SunPivot& sun);
 };
 
 // The world editor: lives on the copy of the controller's editor template.
@@ -151,6 +143,9 @@ class WorldEditor : public engine::Component {
   void Init();
   // No editor can load a world yet: false, so edit mode is not entered for a test run's return.
   bool LoadWorldDef(const std::string& fileName, const std::string& filePath);
+  // The world being edited (none: the sun does nothing in edit mode) and the sun slider, 0 to 1.
+  std::shared_ptr<WorldDefinition> worldDef;
+  float sunSliderPct = 0;
 };
 
 // The frame-rate counter: a real measurement (frames over unscaled seconds), so the low-frame-rate offer is

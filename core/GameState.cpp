@@ -286,7 +286,10 @@ void GameState::StartRound(bool isRoundRestart) {
   mSpawnManager->StartRound(worldDef.get());
 
   mPlayer = mSpawnManager->mPlayer;
-  if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::SetPlayer(*sun, mPlayer.Get());
+  if (SunPivot* sun = mSunPivot.Get()) {
+    Calls("SunPivot.SetPlayer");
+    sun->SetPlayer(mPlayer.Get());
+  }
 
   if (freshRun) {
     Calls("PlayerStats.ResetRound");
@@ -296,7 +299,10 @@ void GameState::StartRound(bool isRoundRestart) {
     CountStat(*this, PlayerStatType::MultiplierReached, m);
     roundStats->currentRoundMaxMultiplier = m;
   }
-  if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::ResetRound(*sun, worldDef.get());
+  if (SunPivot* sun = mSunPivot.Get()) {
+    Calls("SunPivot.ResetRound");
+    sun->ResetRound(worldDef);
+  }
   Player::ResetHud(mPlayer.Get());
   CountStat(*this, PlayerStatType::RoundsPlayed, 1);
 
@@ -316,7 +322,10 @@ void GameState::StartRound(bool isRoundRestart) {
 
   SetGameState(GS_Playing);
   if (freshRun) ++mRoundsPlayedThisSession;
-  if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::BeginRound(*sun);
+  if (SunPivot* sun = mSunPivot.Get()) {
+    Calls("SunPivot.BeginRound");
+    sun->BeginRound();
+  }
   if (engine::TextMesh* title = introTitleText.Get()) title->gameObject().SetActive(mSpawnManager->currentStage == 0);
   seam::FPSCounter::StartFPSMeasurement();
   // One counter per run: a restart within a second of the death, or a portal trip, would otherwise leave
@@ -339,7 +348,10 @@ void GameState::RoundEnd() {
   if (mCurrentState == GS_GameOver) return;
   SetGameState(GS_GameOver);
   Player::EndRound(mPlayer.Get());
-  if (SunPivot* sun = mSunPivot.Get()) seam::SunPivotOps::EndRound(*sun);
+  if (SunPivot* sun = mSunPivot.Get()) {
+    Calls("SunPivot.EndRound");
+    sun->EndRound();
+  }
   const float average = seam::FPSCounter::EndFPSMeasurement();
   seam::FPSCounter::ReportFPSMeasurement(average);
   Log::Info("FPS counter " + std::to_string(average));

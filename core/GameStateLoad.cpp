@@ -262,7 +262,7 @@ void GameState::InitWorldObjects() {
     mSunPivot = sun->GetComponent<SunPivot>();
   }
   if (SunPivot* sun = mSunPivot.Get()) {
-    seam::SunPivotOps::Init(*sun);
+    sun->Init();
   } else {
     Log::Error("GameState has no sun template (SunPivotPrefab with a SunPivot); no sun, no screen fades");
   }

@@ -112,6 +112,8 @@ void Player::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "shipName", shipName);
   engine::Visit(v, "mJumpPowerupMesh", mJumpPowerupMesh);
   engine::Visit(v, "mShieldPowerupMesh", mShieldPowerupMesh);
+  engine::Visit(v, "mMeterMesh", mMeterMesh);
+  engine::Visit(v, "meterBlinkColor", meterBlinkColor);
   engine::Visit(v, "leftProjector", leftProjector);
   engine::Visit(v, "rightProjector", rightProjector);
 }
@@ -791,8 +793,7 @@ bool Player::SetHighscoreIfNecessary(Player*, int64_t score) {
   return isNewBest;
 }
 
-void Player::UpdatePowerMeter(float) { seam::NotBuilt("Player.UpdatePowerMeter"); }
-void Player::NotifySunWentDown() { seam::NotBuilt("Player.NotifySunWentDown"); }
+void Player::EndRoundCommon(const std::string&) { seam::NotBuilt("Player.EndRoundCommon"); }
 void Player::UpdateDistanceTraveled() { seam::NotBuilt("Player.UpdateDistanceTraveled", false); }
 void Player::AddPoints(float) { seam::NotBuilt("Player.AddPoints", false); }
 void Player::UpdateScoreLabel() { seam::NotBuilt("VantorScreen_GameHud.scoreLabel", false); }

@@ -20,6 +20,7 @@
 #include "core/CurrentGameState.h"
 #include "core/CurrentRoundStats.h"
 #include "core/GameOptions.h"
+#include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -127,6 +128,14 @@ public:
   bool sunWentDownThisRound = false;
   std::string deathMethodStr;
 
+  // --- Solar power (the template sets the meter) -----------------------------------------------------------
+  // The power meter on the HUD ship: its material's main texture scrolls with the power level.
+  engine::Ref<engine::MeshRenderer> mMeterMesh;
+  // Played with each blink of an empty meter; without it an empty meter neither blinks nor says so.
+  std::shared_ptr<engine::AudioClip> mMeterSound;
+  // The empty meter's colour, switched by the blink.
+  engine::Color meterBlinkColor{1, 0, 0, 1};
+
   // --- Set-up and camera (the template sets the references) ------------------------------------------------
   engine::Ref<engine::MeshRenderer> mShipMesh;
   engine::Ref<engine::MeshRenderer> mGlowMesh;
@@ -196,10 +205,21 @@ public:
   // saved here.
   static bool SetHighscoreIfNecessary(Player* player, int64_t score);
 
-  // Power meter, sunset, distance and points, death, the shield and warp sequences, pickups, HUD counters,
-  // hints, trails and flight effects, the horizon: each one's own part of the game brings it.
+  // --- Solar power -----------------------------------------------------------------------------------------
+  // The light level the sun wrote, turned into the power level and the meter's step; called every frame of
+  // a run with the frame's time step, and with 0 at the run's start (which fills the meter at once).
   void UpdatePowerMeter(float dt);
+  // Seconds for a full meter to drain: 1, 3 with either battery ability, 5 with both.
+  float ShadowPowerDepleteTime() const;
+  bool SolarEnergyDepleted() const { return mCurrentPowerLevelScale <= 0.01f; }
+  // The end of a run by sunset: the sun is down and the craft too slow.
   void NotifySunWentDown();
+  engine::Routine BlinkMeter();
+  // The steps every end of a run shares.
+  void EndRoundCommon(const std::string& deathMessage);
+
+  // Distance and points, death, the shield and warp sequences, pickups, HUD counters,
+  // hints, trails and flight effects, the horizon: each one's own part of the game brings it.
   void UpdateDistanceTraveled();
   void AddPoints(float points);
   void UpdateScoreLabel();

@@ -5,6 +5,7 @@
 #include "core/SunPivot.h"
 #include "engine/io/File.h"
 #include "engine/io/Log.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -48,7 +49,10 @@ GameState* FieldFlight::SetUpGame(engine::World& world) {
     engine::SceneObject* sun = engine::Instantiate(*tmpl);
     sun->SetActive(true);
     game->SetSunPivot(sun->GetComponent<SunPivot>());
+    if (SunPivot* pivot = game->sunPivot()) pivot->Init();
   }
+  // As the load sequence records it: each run start puts the shadow distance back to it.
+  game->shadowDistanceDefault = engine::QualitySettings::shadowDistance();
   game->mStats = std::make_shared<PlayerCurrentStats>();
   if (PlayerStats* logic = game->mStatsLogic.Get()) logic->InitializeStats(*game->mStats);
   return game;

@@ -140,7 +140,29 @@ def pattern_xml(objs, lo, hi, nxt, freq):
             f'        </ChunkSpawnPattern>\n')
 
 
-def world_xml(name, description, objects, pats):
+# The sky through a run: neutral at the start, warming toward the sunset at 90 degrees, dusk past it. Each key:
+# sun angle, sky tint, sunset-glow colour (RGBA 0-255; the skybox doubles the tint, so 128 is neutral).
+BASIC_SKY = [
+    (60, (128, 128, 132), (255, 200, 150, 0)),
+    (72, (140, 118, 104), (255, 170, 110, 60)),
+    (82, (158, 92, 70), (255, 120, 70, 140)),
+    (88, (120, 58, 52), (230, 80, 50, 200)),
+    (95, (44, 28, 44), (120, 30, 40, 120)),
+]
+
+
+def sky_xml(keys):
+    if not keys:
+        return '    <skyColors />\n'
+    out = '    <skyColors>\n'
+    for t, (r, g, b), (sr, sg, sb, sa) in keys:
+        out += (f'      <SkyColorMoment>\n        <mTime>{fmt(t)}</mTime>\n'
+                f'        <mSkyColor r="{r}" g="{g}" b="{b}" a="255" />\n'
+                f'        <mSunsetColor r="{sr}" g="{sg}" b="{sb}" a="{sa}" />\n      </SkyColorMoment>\n')
+    return out + '    </skyColors>\n'
+
+
+def world_xml(name, description, objects, pats, sky=(), sun_intensity=0.25, ambient=(127, 127, 127)):
     objs = "".join(object_xml(*o) for o in objects)
     pat = "".join(pattern_xml(*p) for p in pats)
     return (HEADER +
@@ -148,12 +170,12 @@ def world_xml(name, description, objects, pats):
             f'world_author="Sunward" world_description="{description}" share_id="" stage_length_override="0" '
             f'skip_intro="false" fog_density_pct="0" sun_rotation_up="0" ignore_shadows="false" '
             f'override_music="false">\n'
-            '    <ambientLightColorDefault r="127" g="127" b="127" a="255" />\n'
-            '    <sunLightDefaultIntensity>0.25</sunLightDefaultIntensity>\n'
+            f'    <ambientLightColorDefault r="{ambient[0]}" g="{ambient[1]}" b="{ambient[2]}" a="255" />\n'
+            f'    <sunLightDefaultIntensity>{fmt(sun_intensity)}</sunLightDefaultIntensity>\n'
             '    <sunBeginRotation>60</sunBeginRotation>\n'
             '    <sunRotationRate>0.2</sunRotationRate>\n'
             '    <speedIncreasePerRegion>0.2</speedIncreasePerRegion>\n'
-            '    <skyColors />\n'
+            + sky_xml(sky) +
             '    <skyMaterial>\n      <id />\n    </skyMaterial>\n'
             '    <groundMaterial>\n      <id />\n    </groundMaterial>\n'
             '    <showGround>true</showGround>\n    <groundIsWater>false</groundIsWater>\n'
@@ -176,7 +198,8 @@ def world_xml(name, description, objects, pats):
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     (OUT / "Basic.xml").write_text(
-        world_xml("Velkora", "Steer your solar craft towards the sunset.", OBJECTS, patterns()), encoding="utf-8")
+        world_xml("Velkora", "Steer your solar craft towards the sunset.", OBJECTS, patterns(), BASIC_SKY, 1.4, (100, 100, 108)),
+        encoding="utf-8")
     (OUT / "SharedEvents.xml").write_text(world_xml("Shared Events", "", [], []), encoding="utf-8")
 
 

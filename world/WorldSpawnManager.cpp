@@ -438,9 +438,8 @@ void WorldSpawnManager::SetupShadowComponent(seam::PlaneShadow* shadow, engine::
     if (SceneObject* left = game->OculusLeftCam.Get())
       if (engine::Camera* c = left->GetComponent<engine::Camera>()) cam = c;
   shadow->SetCamera(cam);
-  // The sun's light comes with the sun's own work.
-  seam::NotBuilt("SunPivot.mSunLight", false);
-  shadow->SetLight(nullptr);
+  SunPivot* sun = game ? game->sunPivot() : nullptr;
+  shadow->SetLight(sun ? sun->mSunLight.Get() : nullptr);
   shadow->SetPlane(mShadowPlaneObj ? &mShadowPlaneObj->transform() : nullptr);
   if (renderer) shadow->SetProjectedRenderer(renderer);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -23,6 +24,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "../DrawFloor.h"
 
 // Counts allocations, so the benchmark can show that a steady frame makes none. (The replaced operators pair
 // new with malloc and delete with free, which GCC cannot see through.)
@@ -88,7 +90,7 @@ struct OurScene {
     cam->SetNearClipPlane(1);
     cam->SetClearFlags(CameraClearFlags::SolidColor);
     PlaceCamera(camera->transform());
-    auto* sunObj = world.CreateObject("Sun");
+    auto* sunObj = sun = world.CreateObject("Sun");
     sunObj->transform().SetEulerAngles({25, 200, 0});
     sunObj->AddComponent<Light>()->SetShadows(LightShadows::Soft);
     RenderSettings::SetAmbientLight({0.35f, 0.35f, 0.4f, 1});
@@ -108,82 +110,46 @@ struct OurScene {
         o->transform().SetLocalScale({model(0, 0), model(1, 1), model(2, 2)});
         o->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Cube));
         o->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+        boxes.push_back(&o->transform());
       }
     }
+    std::stable_sort(boxes.begin(), boxes.end(),
+                     [](Transform* a, Transform* b) { return a->position().z < b->position().z; });
   }
   // Flying: along the field at 300 units a second (at 60 frames a second), as the craft does.
   void Fly() {
     Vector3 p = camera->transform().position();
     camera->transform().SetPosition({p.x, p.y, p.z > 1500 ? -300.0f : p.z + 5.0f});
   }
+
+  // A run: the camera flies on at 600 units a second, and what falls 300 units behind it is recycled to the
+  // far end of the field, as the spawner recycles passed rows ahead. The sun turns every second frame at a
+  // run's steady rate (the start nudge, 15 degrees over the first 6 seconds, is not timed here).
+  SceneObject* sun = nullptr;
+  std::vector<Transform*> boxes;
+  size_t nextRecycle = 0;
+  long frame = 0;
+  void Run() {
+    ++frame;
+    Vector3 p = camera->transform().position();
+    camera->transform().SetPosition({p.x, p.y, p.z + 10.0f});
+    const float behind = p.z - 300;
+    // Boxes are kept nearest row first, so the ring's next entry is always the one to recycle next.
+    for (size_t n = 0; n < boxes.size(); ++n) {
+      Transform* t = boxes[nextRecycle];
+      Vector3 bp = t->position();
+      if (bp.z >= behind) break;
+      t->SetPosition({bp.x, bp.y, bp.z + 3000.0f});
+      nextRecycle = (nextRecycle + 1) % boxes.size();
+    }
+    if (frame % 2 == 0) sun->transform().SetEulerAngles({25 + 0.2f * static_cast<float>(frame) / 60.0f, 200, 0});
+  }
 };
 
 // The floor: the same boxes and camera, one instanced call per material, a plain diffuse shader.
 struct FloorScene {
-  GLuint prog = 0, vbo = 0, ibo = 0;
-  GLuint vao[kMaterials] = {}, inst[kMaterials] = {};
-  GLint colorLoc = -1;
-  GLsizei indexCount = 0;
-  const Field& field;
-  explicit FloorScene(const Field& f) : field(f) {
-    const char* vs =
-        "#version 330 core\n"
-        "layout(location = 0) in vec3 aPosition; layout(location = 1) in vec3 aNormal; layout(location = 4) in mat4 "
-        "aModel;\n"
-        "uniform mat4 uViewProj; out vec3 vNormal;\n"
-        "void main() { vNormal = normalize(mat3(aModel) * aNormal); gl_Position = uViewProj * (aModel * "
-        "vec4(aPosition, 1.0)); }\n";
-    const char* fs =
-        "#version 330 core\n"
-        "uniform vec4 uColor; uniform vec3 uSunDir; in vec3 vNormal; out vec4 oColor;\n"
-        "void main() { oColor = vec4(uColor.rgb * (0.35 + max(dot(normalize(vNormal), uSunDir), 0.0)), 1.0); }\n";
-    auto compile = [](GLenum type, const char* src) {
-      GLuint sh = glCreateShader(type);
-      glShaderSource(sh, 1, &src, nullptr);
-      glCompileShader(sh);
-      return sh;
-    };
-    prog = glCreateProgram();
-    glAttachShader(prog, compile(GL_VERTEX_SHADER, vs));
-    glAttachShader(prog, compile(GL_FRAGMENT_SHADER, fs));
-    glLinkProgram(prog);
-    const Mesh& cube = *Primitives::Get(PrimitiveType::Cube);
-    std::vector<float> verts;
-    for (int i = 0; i < cube.vertexCount(); ++i) {
-      Vector3 p = cube.vertices()[static_cast<size_t>(i)], n = cube.normals()[static_cast<size_t>(i)];
-      verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-    }
-    const std::vector<uint32_t>& idx = cube.GetTriangles(0);
-    indexCount = static_cast<GLsizei>(idx.size());
-    GLint oldVao = 0, oldBuf = 0, oldProg = 0;
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &oldVao);
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &oldBuf);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &oldProg);
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &ibo);
-    glGenVertexArrays(kMaterials, vao);
-    glGenBuffers(kMaterials, inst);
-    for (int m = 0; m < kMaterials; ++m) {
-      glBindVertexArray(vao[m]);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
-      glBindBuffer(GL_ARRAY_BUFFER, vbo);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
-      glBindBuffer(GL_ARRAY_BUFFER, inst[m]);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(field.models[m].size() * 64), field.models[m].data(),
-                   GL_STATIC_DRAW);
-      for (int k = 0; k < 4; ++k) {
-        glEnableVertexAttribArray(static_cast<GLuint>(4 + k));
-        glVertexAttribPointer(static_cast<GLuint>(4 + k), 4, GL_FLOAT, GL_FALSE, 64,
-                              reinterpret_cast<void*>(static_cast<size_t>(k) * 16));
-        glVertexAttribDivisor(static_cast<GLuint>(4 + k), 1);
-      }
-    }
+  bench::DrawFloor floor;
+  explicit FloorScene(const Field& field) {
     // The view of our scene's camera, built the same way.
     World w;
     auto* camObj = w.CreateObject("Camera");
@@ -191,46 +157,13 @@ struct FloorScene {
     c->SetFarClipPlane(5000);
     c->SetNearClipPlane(1);
     PlaceCamera(camObj->transform());
-    Matrix4x4 vp = c->projectionMatrix() * c->worldToCameraMatrix();
-    glUseProgram(prog);
-    glUniformMatrix4fv(glGetUniformLocation(prog, "uViewProj"), 1, GL_FALSE, vp.m);
-    glUniform3f(glGetUniformLocation(prog, "uSunDir"), 0.3f, 0.42f, 0.85f);
-    colorLoc = glGetUniformLocation(prog, "uColor");
-    glBindVertexArray(static_cast<GLuint>(oldVao));
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(oldBuf));
-    glUseProgram(static_cast<GLuint>(oldProg));
+    floor.SetView(c->projectionMatrix() * c->worldToCameraMatrix(), {0.3f, 0.42f, 0.85f});
+    const Mesh& cube = *Primitives::Get(PrimitiveType::Cube);
+    for (int m = 0; m < kMaterials; ++m)
+      for (const Matrix4x4& model : field.models[m]) floor.Add(cube, field.colors[m], model);
+    floor.Upload();
   }
-  ~FloorScene() {
-    glDeleteProgram(prog);
-    glDeleteVertexArrays(kMaterials, vao);
-    glDeleteBuffers(kMaterials, inst);
-    glDeleteBuffers(1, &vbo);
-    glDeleteBuffers(1, &ibo);
-  }
-  // One frame; leaves the program and vertex array bindings as it found them (our renderer caches them).
-  void Frame() {
-    GLint oldVao = 0, oldProg = 0;
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &oldVao);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &oldProg);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, 1280, 720);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glDepthMask(GL_TRUE);
-    glClearColor(0.5f, 0.6f, 0.7f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(prog);
-    for (int m = 0; m < kMaterials; ++m) {
-      glUniform4f(colorLoc, field.colors[m].r, field.colors[m].g, field.colors[m].b, 1);
-      glBindVertexArray(vao[m]);
-      glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(field.models[m].size()));
-    }
-    glFinish();
-    glBindVertexArray(static_cast<GLuint>(oldVao));
-    glUseProgram(static_cast<GLuint>(oldProg));
-  }
+  void Frame() { floor.Draw(1280, 720); }
 };
 
 void BM_Renderer(benchmark::State& state) {
@@ -292,17 +225,22 @@ void BM_Ratio(benchmark::State& state) {
   Field field(static_cast<int>(state.range(0)));
   OurScene scene(field, state.range(2) != 0);
   FloorScene floor(field);
-  const bool flying = state.range(1) != 0;
+  const bool flying = state.range(1) == 1, running = state.range(1) == 2;
   for (int i = 0; i < 3; ++i) rs->RenderFrame(), rs->Finish(), floor.Frame();
+  long shadowMaps = 0, shadowTiles = 0, frames = 0;
   std::vector<double> ours, base;
   ours.reserve(4096), base.reserve(4096);
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     if (flying) scene.Fly();
+    if (running) scene.Run();
     auto t0 = Clock::now();
     rs->RenderFrame();
     rs->Finish();
     auto t1 = Clock::now();
+    shadowMaps += rs->stats().shadowMapsDrawn;
+    shadowTiles += rs->stats().shadowTilesDrawn;
+    ++frames;
     floor.Frame();
     auto t2 = Clock::now();
     ours.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -317,11 +255,15 @@ void BM_Ratio(benchmark::State& state) {
   state.counters["ours_ms"] = o;
   state.counters["floor_ms"] = b;
   state.counters["ratio"] = b > 0 ? o / b : 0;
+  // Per frame: whole maps drawn, and tiles of the map drawn again where casters changed.
+  state.counters["shadowMaps"] = frames ? static_cast<double>(shadowMaps) / static_cast<double>(frames) : 0;
+  state.counters["shadowTiles"] = frames ? static_cast<double>(shadowTiles) / static_cast<double>(frames) : 0;
 }
 
 }  // namespace
 
-// Arguments: boxes; multisampling (0 off, 4 as quality level 0 has it); camera still (0) or flying (1);
+// Arguments: boxes; multisampling (0 off, 4 as quality level 0 has it); camera still (0), flying (1) or, for
+// the ratio, a run (2: the field recycled ahead and the sun turning, so casters and light change every frame);
 // a ground plane under the boxes (1) or the boxes alone, as the floor draws them (0).
 BENCHMARK(BM_Renderer)
     ->ArgNames({"boxes", "msaa", "flying", "ground"})
@@ -344,5 +286,13 @@ BENCHMARK(BM_Ratio)
     ->Args({2000, 0, 1})
     ->Args({10000, 0, 1})
     ->MinTime(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// A run of five seconds at 60 frames a second: casters change and the sun turns all the time.
+BENCHMARK(BM_Ratio)
+    ->ArgNames({"boxes", "flying", "ground"})
+    ->Args({10000, 2, 0})
+    ->Args({10000, 2, 1})
+    ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

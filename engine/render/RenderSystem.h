@@ -27,7 +27,8 @@ struct RenderStats {
   int shadowDrawCalls = 0;
   int visibleRenderers = 0;
   int shadowCasters = 0;
-  int shadowMapsDrawn = 0;  // the map is kept while nothing it shows has changed
+  int shadowMapsDrawn = 0;  // whole maps: the map is kept while nothing it shows has changed
+  int shadowTilesDrawn = 0;  // tiles of the map drawn again (a whole map is all of them)
   int64_t triangles = 0;
   int camerasRendered = 0;
 };

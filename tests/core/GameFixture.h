@@ -19,6 +19,8 @@
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffects.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Messages.h"
@@ -100,6 +102,17 @@ protected:
     game->mMusicGeneratorPrefab = Template<seam::MusicGenerator>("MusicTemplate");
     game->editorPrefab = Template<seam::WorldEditor>("EditorTemplate");
     game->SunPivotPrefab = Template<SunPivot>("SunTemplate");
+    // As the game's sun template has it: the visible sun high above the pivot, and the sun light pointing
+    // from it at the pivot, so that both turn with it.
+    engine::SceneObject* sunBody = engine::SceneObject::Create("Sun", &game->SunPivotPrefab->transform());
+    sunBody->transform().SetLocalPosition({0, 2000, 0});
+    sunBody->transform().SetLocalScale({100, 100, 100});
+    sunBody->AddComponent<engine::LineRenderer>()->SetPositionCount(2);
+    game->SunPivotPrefab->GetComponent<SunPivot>()->mSun = sunBody;
+    engine::SceneObject* sunLight = engine::SceneObject::Create("SunLight", &game->SunPivotPrefab->transform());
+    sunLight->SetTag("sunlight");
+    sunLight->transform().SetLocalEulerAngles({90, 0, 0});
+    sunLight->AddComponent<engine::Light>()->SetType(engine::LightType::Directional);
   }
 
   // What the load sequence would have done before a run can start: the save store, the shell, the sun, the

@@ -354,6 +354,8 @@ TEST_F(PlayerFlightTest, Craft_Stall_TableOfWhenItApplies) {
     game->roundStats->numShieldPowerups = c.shields;
     player->mCurrentLightLevel = c.light;
     player->bNoDeath = c.noDeath;
+    // Each case from a live craft (the sunset case ends the run).
+    player->bDead = false;
     player->mDesiredVelocity = {10, 0, 0};  // below the stall speed of 60
     engine::LogCapture quiet;
     CallJournal::Begin();

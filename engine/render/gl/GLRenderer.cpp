@@ -10,6 +10,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -224,7 +225,7 @@ private:
   GLuint mDynVao = 0, mDynVbo = 0, mDynIbo = 0;
   size_t mDynVboCap = 0, mDynIboCap = 0;
   GLuint mFullscreenVao = 0, mFullscreenVbo = 0;
-  GLuint mShadowFbo = 0, mShadowTex = 0;
+  GLuint mShadowFbo = 0, mShadowTex = 0, mShadowFboSpare = 0, mShadowTexSpare = 0;
   int mShadowSize = 0;
   Offscreen mScene, mSceneMs, mPing, mPong, mBloomA, mBloomB;
   GLuint mBoundVao = 0;
@@ -248,15 +249,33 @@ private:
   float mPointPos[32];
   float mPointColor[24];
 
+  // The shadow map is a grid of tiles, each drawn again only when what falls on it changes.
+  static constexpr int kShadowTiles = 16;
   struct ShadowCache {
     bool valid = false;
     const Light* light = nullptr;
     Quaternion rotation;
-    Vector3 centre;  // in the light's frame
-    float radius = 0;
+    Vector3 centre;  // in the light's frame, on the tile grid
+    float radius = 0, tile = 0;
     int res = 0;
-    uint64_t hash = 0;
+    // Per tile: the sum of the hashes of the casters over it, and whether the map holds that tile's casters.
+    std::array<uint64_t, kShadowTiles * kShadowTiles> tileHash{};
+    std::array<bool, kShadowTiles * kShadowTiles> tileKnown{};
   } mShadowCache;
+  struct CasterTiles {
+    int x0, y0, x1, y1;
+  };
+  struct ShadowRect {
+    int x0, y0, x1, y1;  // tiles, inclusive
+    uint32_t firstDraw, drawCount;
+  };
+  struct ShadowDraw {
+    uint32_t caster, first, count;  // first: instance index
+  };
+  std::vector<CasterTiles> mCasterTiles;
+  std::vector<uint32_t> mCasterOrder;
+  std::vector<ShadowRect> mShadowRects;
+  std::vector<ShadowDraw> mShadowDraws;
   std::vector<DrawItem> mOpaque, mTransparent, mCasters;
   std::vector<float> mInstanceData, mInstanceUploaded, mShadowInstanceData;
   std::vector<Vertex> mDynVerts;
@@ -348,6 +367,8 @@ GLRenderSystem::~GLRenderSystem() {
   }
   if (mShadowFbo) glDeleteFramebuffers(1, &mShadowFbo);
   if (mShadowTex) glDeleteTextures(1, &mShadowTex);
+  if (mShadowFboSpare) glDeleteFramebuffers(1, &mShadowFboSpare);
+  if (mShadowTexSpare) glDeleteTextures(1, &mShadowTexSpare);
   glDeleteTextures(1, &mWhite);
   GLuint bufs[] = {mInstanceVbo, mShadowInstanceVbo, mDynVbo, mDynIbo, mFullscreenVbo};
   glDeleteBuffers(5, bufs);
@@ -866,29 +887,38 @@ void GLRenderSystem::RenderShadowMap(Camera& cam) {
       mSun->intensity() <= 0 || QualitySettings::shadowDistance() <= 0 || cam.orthographic())
     return;
   const int res = QualitySettings::shadowResolution();
+  ShadowCache& sc = mShadowCache;
   if (!mShadowFbo || mShadowSize != res) {
-    if (!mShadowTex) glGenTextures(1, &mShadowTex);
-    glBindTexture(GL_TEXTURE_2D, mShadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, res, res, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    if (!mShadowFbo) glGenFramebuffers(1, &mShadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, mShadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, mShadowTex, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
+    // Two maps of the same size: moving the map along with the view copies what still shows from one to the
+    // other, so only the strip newly in view is drawn.
+    for (int i = 0; i < 2; ++i) {
+      GLuint& tex = i == 0 ? mShadowTex : mShadowTexSpare;
+      GLuint& fbo = i == 0 ? mShadowFbo : mShadowFboSpare;
+      if (!tex) glGenTextures(1, &tex);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, res, res, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+      if (!fbo) glGenFramebuffers(1, &fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+      glDrawBuffer(GL_NONE);
+      glReadBuffer(GL_NONE);
+    }
     mShadowSize = res;
-    mShadowCache.valid = false;
+    sc.valid = false;
   }
 
   // The slice of the view within the shadow distance, wrapped in a sphere so the map does not swim as the
-  // camera turns. The map covers a quarter more than that and stays put (and is not drawn again) while the
-  // sphere stays inside it, the sun turns by less than a tenth of a degree and no caster changes: a static
-  // field costs no shadow pass at all.
+  // camera turns. The map covers a third more than that, on a grid of tiles in the light's frame. It is
+  // kept between frames: while the sun has turned by less than a quarter of a degree, only the tiles whose
+  // casters changed (spawned, recycled, moved) are drawn again; when the view nears the map's edge, the map
+  // moves by whole tiles and keeps what it already holds. A whole map is drawn only when the sun has turned
+  // that far (so its steady turning is coalesced into one map every few dozen frames) or the view jumps.
   float nearD = cam.nearClipPlane(), farD = std::min(cam.farClipPlane(), QualitySettings::shadowDistance());
   float tanY = std::tan(cam.fieldOfView() * 0.5f * Mathf::Deg2Rad), tanX = tanY * cam.aspect();
   float mid = (nearD + farD) * 0.5f;
@@ -900,37 +930,57 @@ void GLRenderSystem::RenderShadowMap(Camera& cam) {
         Vector3 corner = mCamPos + mCamForward * d + mCamRight * (sx * tanX * d) + mCamUp * (sy * tanY * d);
         need = std::max(need, (corner - centre).magnitude());
       }
-  ShadowCache& sc = mShadowCache;
+  constexpr float kSunStep = 0.25f;  // degrees
+  constexpr float kExtraDepth = 3000.0f;
   Quaternion lr = mSun->transform().rotation();
-  bool sameLight = sc.valid && sc.light == mSun && sc.res == res && Quaternion::Angle(sc.rotation, lr) < 0.1f;
+  bool sameLight = sc.valid && sc.light == mSun && sc.res == res && Quaternion::Angle(sc.rotation, lr) < kSunStep;
   if (!sameLight) sc.rotation = lr;
   Matrix4x4 toLight = Matrix4x4::TRS({}, sc.rotation, {1, 1, 1}).inverse();
   Vector3 c = toLight.MultiplyPoint3x4(centre);
-  bool inside = sameLight && std::fabs(c.x - sc.centre.x) + need <= sc.radius &&
-                std::fabs(c.y - sc.centre.y) + need <= sc.radius && std::fabs(c.z - sc.centre.z) + need <= sc.radius;
-  if (!inside) {
-    float radius = std::ceil(need * 1.25f / 16.0f) * 16.0f;
-    float texel = 2 * radius / static_cast<float>(res);
-    sc.centre = {std::floor(c.x / texel) * texel, std::floor(c.y / texel) * texel, c.z};
-    sc.radius = radius;
+  // A view that widens or narrows (field of view, clipping planes) needs a map of another size.
+  const float wanted = std::ceil(need * 1.33f / 16.0f) * 16.0f;
+  bool full = !sameLight || wanted > sc.radius * 1.1f || wanted < sc.radius / 1.3f;
+  int shiftX = 0, shiftY = 0;
+  if (full) {
+    sc.radius = wanted;
+    sc.tile = 2 * sc.radius / kShadowTiles;
+    sc.centre = {std::round(c.x / sc.tile) * sc.tile, std::round(c.y / sc.tile) * sc.tile, c.z};
+  } else {
+    // Casters up to kExtraDepth toward the sun still shade the slice (a low sun throws long shadows), so the
+    // view may go that much further toward the sun before the depth range must move.
+    const bool depthOk = c.z + need <= sc.centre.z + sc.radius && c.z - need >= sc.centre.z - sc.radius - kExtraDepth * 0.5f;
+    const bool inside = std::fabs(c.x - sc.centre.x) + need <= sc.radius && std::fabs(c.y - sc.centre.y) + need <= sc.radius;
+    if (!depthOk) {
+      full = true;
+      sc.centre = {std::round(c.x / sc.tile) * sc.tile, std::round(c.y / sc.tile) * sc.tile, c.z};
+    } else if (!inside) {
+      shiftX = static_cast<int>(std::lround((c.x - sc.centre.x) / sc.tile));
+      shiftY = static_cast<int>(std::lround((c.y - sc.centre.y) / sc.tile));
+      sc.centre.x += static_cast<float>(shiftX) * sc.tile;
+      sc.centre.y += static_cast<float>(shiftY) * sc.tile;
+      if (std::abs(shiftX) >= kShadowTiles || std::abs(shiftY) >= kShadowTiles) full = true;
+    }
   }
   const float radius = sc.radius;
-  // Casters up to 3000 units toward the sun still shade the slice (a low sun throws long shadows).
-  const float behind = radius + 3000.0f;
+  const float behind = radius + kExtraDepth;
   Matrix4x4 view = Matrix4x4::Translate(-sc.centre) * toLight;
   Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, -behind, radius);
   Matrix4x4 lightVP = proj * view;
   Frustum lf;
   lf.FromMatrix(lightVP);
 
+  // The casters in the map, each with the tiles its bounds cover and a hash of what it draws there.
   mCasters.clear();
-  mShadowInstanceData.clear();
+  mCasterTiles.clear();
+  std::array<uint64_t, kShadowTiles * kShadowTiles> tileHash{};
+  const float toTile = static_cast<float>(kShadowTiles) / (2 * radius);
   for (Renderer* r : RenderRegistry::renderers().items()) {
     if (r->kind() != RendererKind::Mesh || !r->castShadows()) continue;
     if (!(mSun->cullingMask() & (1u << r->gameObject().layer()))) continue;
     const auto& mats = r->sharedMaterials();
     if (mats.empty() || !mats[0] || !mats[0]->shader()->castsShadows()) continue;
-    if (!lf.Intersects(r->bounds())) continue;
+    const Bounds b = r->bounds();
+    if (!lf.Intersects(b)) continue;
     Mesh* mesh = static_cast<MeshRenderer*>(r)->drawnMesh();
     if (!mesh || mesh->vertexCount() == 0) continue;
     GLMesh* gm = MeshFor(*mesh);
@@ -942,16 +992,26 @@ void GLRenderSystem::RenderShadowMap(Camera& cam) {
                         0;
     mCasters.push_back({(static_cast<uint64_t>(twoSided) << 63) | mesh->uid(), 0, 0, 0, mesh->uid(), 0, 0, r, nullptr,
                         gm, &r->transform().localToWorldMatrix(), 0, twoSided});
-  }
-  std::sort(mCasters.begin(), mCasters.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
-  // What the map shows: every caster's identity, placement and mesh.
-  uint64_t hash = 1469598103934665603ull;
-  auto mix = [&hash](uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
-  for (const DrawItem& it : mCasters) {
-    mix(reinterpret_cast<uintptr_t>(it.renderer));
-    mix(it.renderer->transform().changeStamp());
-    mix(it.key);
-    mix(it.gm->version);
+    // The bounds in the map's frame: the centre moved, the extents through the rotation's absolute values.
+    const Vector3 lc = view.MultiplyPoint3x4(b.center);
+    float ex = 0, ey = 0;
+    for (int k = 0; k < 3; ++k) {
+      const float e = k == 0 ? b.extents.x : k == 1 ? b.extents.y : b.extents.z;
+      ex += std::fabs(view(0, k)) * e;
+      ey += std::fabs(view(1, k)) * e;
+    }
+    auto tileOf = [&](float v) {
+      return std::clamp(static_cast<int>(std::floor((v + radius) * toTile)), 0, kShadowTiles - 1);
+    };
+    CasterTiles ct{tileOf(lc.x - ex), tileOf(lc.y - ey), tileOf(lc.x + ex), tileOf(lc.y + ey)};
+    mCasterTiles.push_back(ct);
+    uint64_t h = 1469598103934665603ull;
+    for (uint64_t v : {static_cast<uint64_t>(reinterpret_cast<uintptr_t>(r)), static_cast<uint64_t>(r->transform().changeStamp()),
+                       mCasters.back().key, static_cast<uint64_t>(gm->version)})
+      h = (h ^ v) * 1099511628211ull;
+    // Summed, so that the order in which the casters come does not matter.
+    for (int ty = ct.y0; ty <= ct.y1; ++ty)
+      for (int tx = ct.x0; tx <= ct.x1; ++tx) tileHash[static_cast<size_t>(ty * kShadowTiles + tx)] += h;
   }
   mStats.shadowCasters += static_cast<int>(mCasters.size());
   mShadowMatrix = BiasMatrix() * lightVP;
@@ -960,19 +1020,102 @@ void GLRenderSystem::RenderShadowMap(Camera& cam) {
   mShadowOffset = 1.5f * 2.0f * radius / static_cast<float>(res);
   mShadowMode = mSun->shadows() == LightShadows::Soft && QualitySettings::shadows() == ShadowQuality::All ? 2 : 1;
   mShadowOn = true;
-  if (inside && sc.hash == hash) return;
-  ++mStats.shadowMapsDrawn;
+
+  // The map moved by whole tiles: what both places show is copied across, the rest is drawn afresh.
+  const int tilePx = res / kShadowTiles;
+  if (!full && (shiftX || shiftY)) {
+    const int dx = shiftX * tilePx, dy = shiftY * tilePx;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mShadowFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mShadowFboSpare);
+    const int sx0 = std::max(0, dx), sx1 = std::min(res, res + dx), sy0 = std::max(0, dy), sy1 = std::min(res, res + dy);
+    glBlitFramebuffer(sx0, sy0, sx1, sy1, sx0 - dx, sy0 - dy, sx1 - dx, sy1 - dy, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    std::swap(mShadowTex, mShadowTexSpare);
+    std::swap(mShadowFbo, mShadowFboSpare);
+    std::array<uint64_t, kShadowTiles * kShadowTiles> moved{};
+    std::array<bool, kShadowTiles * kShadowTiles> known{};
+    for (int ty = 0; ty < kShadowTiles; ++ty)
+      for (int tx = 0; tx < kShadowTiles; ++tx) {
+        const int ox = tx + shiftX, oy = ty + shiftY;
+        if (ox < 0 || oy < 0 || ox >= kShadowTiles || oy >= kShadowTiles) continue;
+        const size_t from = static_cast<size_t>(oy * kShadowTiles + ox), to = static_cast<size_t>(ty * kShadowTiles + tx);
+        moved[to] = sc.tileHash[from];
+        known[to] = sc.tileKnown[from];
+      }
+    sc.tileHash = moved;
+    sc.tileKnown = known;
+  }
+  std::array<bool, kShadowTiles * kShadowTiles> dirty{};
+  int dirtyCount = 0;
+  for (size_t t = 0; t < dirty.size(); ++t) {
+    dirty[t] = full || !sc.tileKnown[t] || sc.tileHash[t] != tileHash[t];
+    dirtyCount += dirty[t];
+  }
+  if (dirtyCount == 0) return;
+  if (full) ++mStats.shadowMapsDrawn;
+  mStats.shadowTilesDrawn += dirtyCount;
   sc.valid = true;
   sc.light = mSun;
   sc.res = res;
-  sc.hash = hash;
-  for (const DrawItem& it : mCasters)
-    mShadowInstanceData.insert(mShadowInstanceData.end(), it.model->m, it.model->m + 16);
+  sc.tileHash = tileHash;
+  sc.tileKnown.fill(true);
+
+  // The dirty tiles as few rectangles: runs along each row, and a run joins the one below it when both span
+  // the same tiles.
+  mShadowRects.clear();
+  for (int ty = 0; ty < kShadowTiles; ++ty)
+    for (int tx = 0; tx < kShadowTiles;) {
+      if (!dirty[static_cast<size_t>(ty * kShadowTiles + tx)]) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end + 1 < kShadowTiles && dirty[static_cast<size_t>(ty * kShadowTiles + end + 1)]) ++end;
+      bool joined = false;
+      for (ShadowRect& r : mShadowRects)
+        if (r.x0 == tx && r.x1 == end && r.y1 == ty - 1) {
+          r.y1 = ty;
+          joined = true;
+          break;
+        }
+      if (!joined) mShadowRects.push_back({tx, ty, end, ty, 0, 0});
+      tx = end + 1;
+    }
+  // Each rectangle's casters by mesh, so that equal meshes make one instanced call, one rectangle after
+  // another in the instance data.
+  mCasterOrder.resize(mCasters.size());
+  for (size_t i = 0; i < mCasterOrder.size(); ++i) mCasterOrder[i] = static_cast<uint32_t>(i);
+  std::sort(mCasterOrder.begin(), mCasterOrder.end(),
+            [this](uint32_t a, uint32_t b) { return mCasters[a].key < mCasters[b].key; });
+  mShadowInstanceData.clear();
+  uint32_t instances = 0;
+  mShadowDraws.clear();
+  for (ShadowRect& rect : mShadowRects) {
+    rect.firstDraw = static_cast<uint32_t>(mShadowDraws.size());
+    for (uint32_t i : mCasterOrder) {
+      const CasterTiles& ct = mCasterTiles[i];
+      if (ct.x1 < rect.x0 || ct.x0 > rect.x1 || ct.y1 < rect.y0 || ct.y0 > rect.y1) continue;
+      const DrawItem& it = mCasters[i];
+      if (mShadowDraws.size() > rect.firstDraw) {
+        ShadowDraw& last = mShadowDraws.back();
+        const DrawItem& prev = mCasters[last.caster];
+        if (prev.mesh == it.mesh && prev.twoSided == it.twoSided) {
+          ++last.count;
+          mShadowInstanceData.insert(mShadowInstanceData.end(), it.model->m, it.model->m + 16);
+          ++instances;
+          continue;
+        }
+      }
+      mShadowDraws.push_back({i, instances, 1});
+      mShadowInstanceData.insert(mShadowInstanceData.end(), it.model->m, it.model->m + 16);
+      ++instances;
+    }
+    rect.drawCount = static_cast<uint32_t>(mShadowDraws.size()) - rect.firstDraw;
+  }
 
   glBindFramebuffer(GL_FRAMEBUFFER, mShadowFbo);
   glViewport(0, 0, res, res);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   SetBlend(BlendMode::Opaque);
@@ -985,29 +1128,31 @@ void GLRenderSystem::RenderShadowMap(Camera& cam) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mShadowInstanceCapacity), nullptr, GL_STREAM_DRAW);
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mShadowInstanceData.data());
   bool culling = true;
-  for (size_t i = 0; i < mCasters.size();) {
-    size_t j = i + 1;
-    while (j < mCasters.size() && mCasters[j].mesh == mCasters[i].mesh && mCasters[j].twoSided == mCasters[i].twoSided)
-      ++j;
-    const DrawItem& it = mCasters[i];
-    if (it.twoSided == culling) {
-      culling = !it.twoSided;
-      culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+  for (const ShadowRect& rect : mShadowRects) {
+    glScissor(rect.x0 * tilePx, rect.y0 * tilePx, (rect.x1 - rect.x0 + 1) * tilePx, (rect.y1 - rect.y0 + 1) * tilePx);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    for (uint32_t d = rect.firstDraw; d < rect.firstDraw + rect.drawCount; ++d) {
+      const ShadowDraw& draw = mShadowDraws[d];
+      const DrawItem& it = mCasters[draw.caster];
+      if (it.twoSided == culling) {
+        culling = !it.twoSided;
+        culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+      }
+      BindVao(it.gm->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, mShadowInstanceVbo);
+      for (int k = 0; k < 4; ++k)
+        glVertexAttribPointer(static_cast<GLuint>(4 + k), 4, GL_FLOAT, GL_FALSE, 64,
+                              reinterpret_cast<void*>(static_cast<size_t>(draw.first) * 64 + static_cast<size_t>(k) * 16));
+      uint32_t count = 0;
+      for (const auto& s : it.gm->subs) count += s.count;
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(draw.count));
+      ++mStats.drawCalls;
+      ++mStats.shadowDrawCalls;
     }
-    BindVao(it.gm->vao);
-    glBindBuffer(GL_ARRAY_BUFFER, mShadowInstanceVbo);
-    for (int k = 0; k < 4; ++k)
-      glVertexAttribPointer(static_cast<GLuint>(4 + k), 4, GL_FLOAT, GL_FALSE, 64,
-                            reinterpret_cast<void*>(i * 64 + static_cast<size_t>(k) * 16));
-    uint32_t count = 0;
-    for (const auto& s : it.gm->subs) count += s.count;
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(j - i));
-    ++mStats.drawCalls;
-    ++mStats.shadowDrawCalls;
-    i = j;
   }
   if (!culling) glEnable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

@@ -187,6 +187,68 @@ TEST_F(GLRender, SceneShowsShadowsOnTheGround) {
 
 // Cameras draw into render textures; a picture read back shows what the camera saw, and a disabled
 // camera draws only when asked.
+// The shadow map is kept between frames and drawn again only where its casters changed; when the view moves
+// far enough the map moves by whole tiles and keeps what it holds. Either way the picture is the one a whole
+// new map gives.
+TEST_F(GLRender, ShadowMapRedrawsOnlyWhatChangedAndShowsWhatAWholeMapShows) {
+  ASSERT_GE(world.LoadScene("RenderTest"), 0);
+  for (int i = 0; i < 20; ++i) world.Step();
+  Light* sun = RenderSettings::sun();
+  ASSERT_NE(sun, nullptr);
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  auto frame = [&] {
+    rs->RenderFrame();
+    rs->Finish();
+    return rs->stats();
+  };
+  // A whole new map for the scene as it stands: the sun turned away and back again.
+  auto wholeMap = [&] {
+    const Quaternion q = sun->transform().rotation();
+    sun->transform().SetRotation(q * Quaternion::Euler(0, 2, 0));
+    frame();
+    sun->transform().SetRotation(q);
+    EXPECT_EQ(frame().shadowMapsDrawn, 1);
+    return rs->CaptureFrame(1);
+  };
+  auto differing = [](const Texture2D& a, const Texture2D& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.GetPixels32().size(); ++i)
+      n += std::fabs(Luma(a.GetPixels32()[i]) - Luma(b.GetPixels32()[i])) > 8;
+    return n;
+  };
+  frame();  // the steps above drew the scene already
+  RenderStats still = frame();
+  EXPECT_EQ(still.shadowMapsDrawn, 0);
+  EXPECT_EQ(still.shadowTilesDrawn, 0) << "nothing changed, nothing drawn";
+
+  // One building moves: a few tiles of the map are drawn again, not the map.
+  world.Find("Building003")->transform().Translate({6, 0, 0}, Space::World);
+  RenderStats moved = frame();
+  EXPECT_EQ(moved.shadowMapsDrawn, 0);
+  EXPECT_GT(moved.shadowTilesDrawn, 0);
+  EXPECT_LT(moved.shadowTilesDrawn, 16 * 16 / 8);
+  std::shared_ptr<Texture2D> partial = rs->CaptureFrame(1);
+  EXPECT_EQ(differing(*partial, *wholeMap()), 0);
+
+  // The view slides sideways past the map's margin: the map moves by whole tiles.
+  Transform& t = cam->transform();
+  int slid = 0;
+  RenderStats slide;
+  for (; slid < 40; ++slid) {
+    t.SetPosition(t.position() + t.right() * 25.0f);
+    slide = frame();
+    if (slide.shadowTilesDrawn > 0) break;
+  }
+  ASSERT_LT(slid, 40) << "the map never moved";
+  EXPECT_EQ(slide.shadowMapsDrawn, 0);
+  EXPECT_LT(slide.shadowTilesDrawn, 16 * 16 / 2);
+  std::shared_ptr<Texture2D> shifted = rs->CaptureFrame(1);
+  // Depths of a moved map were measured from another origin along the sun: a rare pixel on a shadow's edge may
+  // round the other way.
+  EXPECT_LT(differing(*shifted, *wholeMap()), 1280 * 720 / 500);
+}
+
 TEST_F(GLRender, CameraRendersIntoItsTargetTexture) {
   auto* camObj = world.CreateObject("Cam");
   auto* cam = camObj->AddComponent<Camera>();

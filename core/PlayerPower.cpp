@@ -1,0 +1,114 @@
+// The craft's solar power: the light level the sun writes every second frame becomes the power level, which
+// drains in shadow, refills at once in sunlight and picks the meter's step (and so the speed cap); an empty
+// meter blinks and says so, and after sunset a craft that has slowed too much ends the run.
+#include <algorithm>
+
+#include "core/GameSeams.h"
+#include "core/GameState.h"
+#include "core/Player.h"
+#include "core/SunPivot.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "progression/PlayerStats.h"
+
+namespace {
+
+bool Unlocked(ItemID id) {
+  GameState* game = GameState::Instance();
+  PlayerStats* logic = game ? game->mStatsLogic.Get() : nullptr;
+  return logic && game->mStats && logic->IsItemUnlocked(*game->mStats, id);
+}
+
+bool Active(ItemID id) {
+  GameState* game = GameState::Instance();
+  PlayerStats* logic = game ? game->mStatsLogic.Get() : nullptr;
+  return logic && game->mStats && logic->IsAbilityActive(*game->mStats, id);
+}
+
+bool SunIsSet() {
+  GameState* game = GameState::Instance();
+  SunPivot* sun = game ? game->sunPivot() : nullptr;
+  return sun && sun->SunIsSet();
+}
+
+seam::MusicGenerator* Music() {
+  GameState* game = GameState::Instance();
+  return game ? game->mMusicGenerator.Get() : nullptr;
+}
+
+// The glow of the ship's trails, while there are none: a neutral tint.
+constexpr engine::Color kUntrailedGlow = engine::Color::white();
+
+}  // namespace
+
+float Player::ShadowPowerDepleteTime() const {
+  float t = 1;
+  if (Unlocked(ItemID::Ability_Battery)) t = Active(ItemID::Ability_Battery) ? 3.0f : 1.0f;
+  if (Unlocked(ItemID::Ability_Battery2) && Active(ItemID::Ability_Battery2)) t += 2;
+  return t;
+}
+
+void Player::UpdatePowerMeter(float dt) {
+  engine::Color meterColor = engine::Color::white();
+  seam::NotBuilt("Player.mTrails (the glow colours of the ship's trails)", false);
+  engine::Color glowColor = kUntrailedGlow;
+  const float previous = mCurrentPowerLevelScale;
+  // A speed boost runs on stored power: the meter stays full whatever the sun says.
+  if (mPowerupBoostTimeLeft > 0) mCurrentLightLevel = 1;
+  const float light = mCurrentLightLevel;
+
+  if (light != previous) {
+    if (SunIsSet() && !sunWentDownThisRound) {
+      sunWentDownThisRound = true;
+      GameState* game = GameState::Instance();
+      CallJournal::Note("PlayerStats.UpdateStat SunsetsReached");
+      if (PlayerStats* logic = game ? game->mStatsLogic.Get() : nullptr)
+        logic->UpdateStat(game->mStats.get(), PlayerStatType::SunsetsReached, 1);
+    }
+    const int32_t steps = static_cast<int32_t>(mPowerMeterLevels.size());
+    int32_t step = std::max(0, steps - 1);
+    if (light < 1 || light > mCurrentPowerLevelScale) {
+      // Sunlight refills at once; shade drains at a fixed rate.
+      if (light > mCurrentPowerLevelScale) mCurrentPowerLevelScale = light;
+      if (dt != 0)
+        mCurrentPowerLevelScale = engine::Mathf::MoveTowards(mCurrentPowerLevelScale, light, dt / ShadowPowerDepleteTime());
+      else
+        mCurrentPowerLevelScale = light;
+      step = std::max(0, static_cast<int32_t>(mCurrentPowerLevelScale * static_cast<float>(steps - 1)));
+    }
+    if (engine::MeshRenderer* meter = mMeterMesh.Get())
+      meter->material()->SetTextureOffset("_MainTex", {0.1f + 0.4f * mCurrentPowerLevelScale, 0});
+    mCurrentPowerMeterLevel = step;
+  }
+
+  if (mCurrentPowerLevelScale <= 0.01f) {
+    meterColor = meterBlinkColor;
+    glowColor = engine::Color::black();
+    if (previous > 0.01f && mMeterSound) {
+      SetPlayerMessage(this, "[Solar Energy Depleted!]", -1, 10, true);
+      StopRoutine("BlinkMeter");
+      StartRoutine("BlinkMeter", BlinkMeter());
+    }
+  } else if (previous <= 0.01f) {
+    SetPlayerMessage(this, "", -1, 0, false);
+    StopRoutine("BlinkMeter");
+  }
+  if (engine::MeshRenderer* meter = mMeterMesh.Get()) meter->material()->SetColor(meterColor);
+  if (shipGlowMaterial) shipGlowMaterial->SetColor("_TintColor", glowColor);
+  seam::NotBuilt("TrailData.UpdateTrailColor", false);
+}
+
+engine::Routine Player::BlinkMeter() {
+  for (;;) {
+    if (seam::MusicGenerator* music = Music()) music->PlayOneShotFX(mMeterSound, 1);
+    meterBlinkColor = engine::Color::red();
+    co_await engine::WaitForSeconds{0.5f};
+    meterBlinkColor = engine::Color{0, 0, 0, 0};
+    co_await engine::WaitForSeconds{0.5f};
+  }
+}
+
+void Player::NotifySunWentDown() {
+  bDead = true;
+  EndRoundCommon("The sun went down and you ran out of solar energy.");
+}
