@@ -61,6 +61,10 @@ void WorldSpawnManager::AddRoundCleanupObj(engine::SceneObject* obj) {
   CallJournal::Note("WorldSpawnManager.AddRoundCleanupObj");
   roundCleanupObjs.emplace_back(obj);
 }
+int32_t WorldSpawnManager::GetStageGridProgress() const {
+  NotBuilt("WorldSpawnManager.GetStageGridProgress", false);
+  return stageGridProgress;
+}
 void WorldSpawnManager::StaticInit() { CallJournal::Note("WorldSpawnManager.StaticInit"); }
 float WorldSpawnManager::CalculatePowerupScale() {
   NotBuilt("WorldSpawnManager.CalculatePowerupScale", false);
@@ -99,18 +103,6 @@ void GameEventStateManager::ExecuteEvent(const std::string&, engine::SceneObject
 void GameEventStateManager::Cleanup() { NotBuilt("GameEventStateManager.Cleanup"); }
 
 void MovementManager::init() { NotBuilt("MovementManager.init"); }
-
-void MusicGenerator::Init() { NotBuilt("MusicGenerator.Init"); }
-void MusicGenerator::SetGameState(CurrentGameState state) {
-  NotBuilt("MusicGenerator.SetGameState");
-  lastState = state;
-}
-void MusicGenerator::StartRound() { NotBuilt("MusicGenerator.StartRound"); }
-void MusicGenerator::StopAll() { NotBuilt("MusicGenerator.StopAll"); }
-void MusicGenerator::PlayOneShotFX(const std::shared_ptr<engine::AudioClip>&, float) {
-  NotBuilt("MusicGenerator.PlayOneShotFX");
-}
-void MusicGenerator::PlayerJumped() { NotBuilt("MusicGenerator.PlayerJumped"); }
 
 void SunPivotOps::Init(SunPivot&) { NotBuilt("SunPivot.Init"); }
 void SunPivotOps::SetPlayer(SunPivot&, Player*) { NotBuilt("SunPivot.SetPlayer"); }

@@ -1,5 +1,5 @@
 // Stand-ins for the parts of the game that the game controller and the craft drive but that are not built
-// yet: the spawn manager, the game-event manager, the movement manager, the music director, the world editor, the
+// yet: the spawn manager, the game-event manager, the movement manager, the world editor, the
 // frame-rate counter, the score-service client, parts of the analytics, and the world entry. Each is named
 // after the class and operation it stands for (seam::WorldSpawnManager::StartRound stands for
 // WorldSpawnManager.StartRound) and does only what can honestly be done today, usually nothing; the first
@@ -84,6 +84,10 @@ class WorldSpawnManager : public engine::Component {
   // The craft it spawned (none yet).
   engine::Ref<Player> mPlayer;
   int32_t currentStage = 0;
+  // Would count the chunks of the current stage: negative while the stage has not begun (the chunks still
+  // to fly before it), 0 or more inside it. Nothing moves it until the field exists.
+  int32_t stageGridProgress = 0;
+  int32_t GetStageGridProgress() const;
   // Objects to destroy with the run (the "GameStartEvent" object among them).
   std::vector<engine::Ref<engine::SceneObject>> roundCleanupObjs;
 };
@@ -101,19 +105,6 @@ public:
 class MovementManager {
 public:
   static void init();
-};
-
-// The music director: lives on the copy of the controller's music template.
-class MusicGenerator : public engine::Component {
-  ENGINE_COMPONENT(MusicGenerator)
-  void Init();
-  void SetGameState(CurrentGameState state);
-  void StartRound();
-  void StopAll();
-  // Would play the clip once at the effects volume on the main camera's source.
-  void PlayOneShotFX(const std::shared_ptr<engine::AudioClip>& clip, float volume);
-  void PlayerJumped();
-  CurrentGameState lastState = GS_Unititialized;
 };
 
 // The sun's operations that the sun's own work will bring (the override stack exists already).

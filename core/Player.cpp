@@ -103,6 +103,7 @@ void Player::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "bNoDeath", bNoDeath);
   engine::Visit(v, "gameEventTest", gameEventTest);
   engine::Visit(v, "mPowerMeterLevels", mPowerMeterLevels);
+  engine::Visit(v, "Sound_Jumped", Sound_Jumped);
   engine::Visit(v, "reboundForce", reboundForce);
   engine::Visit(v, "mShipMesh", mShipMesh);
   engine::Visit(v, "mGlowMesh", mGlowMesh);
@@ -468,8 +469,8 @@ void Player::DoJump() {
   roundStats->numJumpPowerups -= 1;
   if (roundStats->numJumpPowerups == 0) DisableJumpPowerup(true);
   GameState* game = GameState::Instance();
-  seam::MusicGenerator* music = game ? game->mMusicGenerator.Get() : nullptr;
-  if (Sound_Jumped && music) music->PlayOneShotFX(Sound_Jumped, 1);
+  MusicGenerator* music = game ? game->mMusicGenerator.Get() : nullptr;
+  if (Sound_Jumped && music) music->PlayOneShotFX(Sound_Jumped, MusicGenerator::MainCameraSource(), 1);
   if (music) music->PlayerJumped();
   CountStat(PlayerStatType::JumpPowerupsUsed, 1);
   seam::GameEventStateManager::ExecuteEvent("DoJump", &gameObject(), -1, true);
@@ -747,6 +748,7 @@ int32_t Player::GetStartMultiplier(Player*) {
   seam::NotBuilt("Player.GetStartMultiplier");
   return 1;
 }
+void Player::BeginStageMessage(float) { seam::NotBuilt("Player.BeginStageMessage"); }
 void Player::ResetHud(Player*) { seam::NotBuilt("Player.ResetHud"); }
 void Player::EndRound(Player*) { seam::NotBuilt("Player.EndRound"); }
 void Player::NotifyEnteringPortal(Player*) { seam::NotBuilt("Player.NotifyEnteringPortal"); }
