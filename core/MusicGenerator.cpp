@@ -132,8 +132,10 @@ void MusicGenerator::PlayOneShotFX(const std::shared_ptr<engine::AudioClip>& cli
 // Fades
 
 void MusicGenerator::StartFade(int sourceNumber, float target, float seconds) {
-  StartRoutine(Fade(sourceNumber, target, seconds));
+  StartRoutine(FadeName(sourceNumber), Fade(sourceNumber, target, seconds));
 }
+
+void MusicGenerator::StopFades(int sourceNumber) { StopRoutine(FadeName(sourceNumber)); }
 
 engine::Routine MusicGenerator::Fade(int sourceNumber, float target, float seconds) {
   const float from = Level(sourceNumber);
@@ -174,6 +176,10 @@ bool MusicGenerator::WorldHasOwnMusic() const {
 void MusicGenerator::StartRound() {
   Init();
   bSundownMusic = false;
+  // A fade of the menus still running would take over the run's music once the run's own fades end (a world
+  // track entered within seconds of the launch screen would sink to the menu's level).
+  StopFades(1);
+  StopFades(2);
   GameState* game = GameState::Instance();
   engine::Transform* start = game ? game->mPlayerStartPoint.Get() : nullptr;
   mLastPlayerPos = start ? start->position() : engine::Vector3{};
@@ -195,6 +201,10 @@ void MusicGenerator::StartRound() {
 
 void MusicGenerator::PlayerDied() {
   Init();
+  // The game-over music plays at full level: a region's fade-out or a jump's duck still running would
+  // otherwise hold it down, or silence it, for the whole end-of-run screen.
+  StopFades(1);
+  StopRoutine("HandleJumpMusic");
   GameState* game = GameState::Instance();
   PlayMain(game ? game->mAudio_GameOver : nullptr, true);
   SetLevel(1, 1);

@@ -109,8 +109,10 @@ class MusicGenerator : public engine::Component {
 
 private:
   void SetLevel(int sourceNumber, float level);
-  // The fade of one source to `target` over `seconds`; started unnamed, several may run at once.
+  // The fade of one source to `target` over `seconds`; several may run at once.
   void StartFade(int sourceNumber, float target, float seconds);
+  void StopFades(int sourceNumber);
+  static const char* FadeName(int sourceNumber) { return sourceNumber == 2 ? "FadeSource2" : "FadeSource1"; }
   engine::Routine Fade(int sourceNumber, float target, float seconds);
   engine::Routine NextStageLogic(int32_t nextStage);
   engine::Routine HandleJumpMusic();
