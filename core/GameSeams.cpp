@@ -11,6 +11,7 @@
 #include "progression/SaveGame.h"
 #include "engine/scene/World.h"
 #include "world/SpawnObjectScriptBase.h"
+#include "world/WorldSpawnManager.h"
 
 using engine::Log;
 
@@ -49,52 +50,6 @@ void ResetProcessState() {
   Noticed().clear();
 }
 
-void WorldSpawnManager::StartRound(WorldDefinition*) { NotBuilt("WorldSpawnManager.StartRound"); }
-void WorldSpawnManager::CleanupWorld(bool) {
-  NotBuilt("WorldSpawnManager.CleanupWorld");
-  // What the spawn manager owns for the run goes with it.
-  for (auto& r : roundCleanupObjs)
-    if (engine::SceneObject* o = r.Get()) engine::DestroyImmediate(o);
-  roundCleanupObjs.clear();
-}
-void WorldSpawnManager::AddRoundCleanupObj(engine::SceneObject* obj) {
-  CallJournal::Note("WorldSpawnManager.AddRoundCleanupObj");
-  roundCleanupObjs.emplace_back(obj);
-}
-int32_t WorldSpawnManager::GetStageGridProgress() const {
-  NotBuilt("WorldSpawnManager.GetStageGridProgress", false);
-  return stageGridProgress;
-}
-void WorldSpawnManager::StaticInit() { CallJournal::Note("WorldSpawnManager.StaticInit"); }
-float WorldSpawnManager::CalculatePowerupScale() {
-  NotBuilt("WorldSpawnManager.CalculatePowerupScale", false);
-  return 1;
-}
-SpawnObjectScriptBase* WorldSpawnManager::GetBuildingFromBucket(int32_t, engine::Vector3, engine::Quaternion, bool) {
-  NotBuilt("WorldSpawnManager.GetBuildingFromBucket");
-  return nullptr;
-}
-void WorldSpawnManager::RecycleBuildingIntoBucket(SpawnObjectScriptBase* building, int32_t classIdx,
-                                                  bool notifyRecycle, bool) {
-  NotBuilt("WorldSpawnManager.RecycleBuildingIntoBucket (no pools: the object is hidden, not pooled)");
-  if (!building) return;
-  if (classIdx < 0) {
-    Log::Warning("Couldn't recycle bulding because class index was out of range: " + building->gameObject().name() +
-                 ". index: " + std::to_string(classIdx));
-    return;
-  }
-  building->GE_SpawnID.clear();
-  building->recycled = true;
-  if (notifyRecycle) building->BroadcastRecycledIntoPool();
-  // A recycle hook may have destroyed it (DestroyOnRecycle).
-  if (!building->IsAlive()) return;
-  building->noEarlyCull = false;
-  building->spawnedChunkIdx = -1;
-  building->SetSpawnableActive(false);
-  if (building->transform().parent()) building->transform().SetParent(nullptr, true);
-  building->recycleSelfWhenParentRecycled = false;
-}
-
 void GameEventStateManager::Init() { NotBuilt("GameEventStateManager.Init"); }
 void GameEventStateManager::Reset(WorldDefinition*, bool) { NotBuilt("GameEventStateManager.Reset"); }
 void GameEventStateManager::ExecuteEvent(const std::string&, engine::SceneObject*, int32_t, bool) {
@@ -102,7 +57,28 @@ void GameEventStateManager::ExecuteEvent(const std::string&, engine::SceneObject
 }
 void GameEventStateManager::Cleanup() { NotBuilt("GameEventStateManager.Cleanup"); }
 
+void GameEventStateManager::ExecuteEventsForSpawnObject(SpawnObjectScriptBase*, SpawnObjectInfo*, float) {
+  NotBuilt("GameEventStateManager.ExecuteEventsForSpawnObject", false);
+}
+
 void MovementManager::init() { NotBuilt("MovementManager.init"); }
+void MovementManager::UpdateAll() { NotBuilt("MovementManager.UpdateAll", false); }
+void MovementManager::Cleanup() { NotBuilt("MovementManager.Cleanup", false); }
+
+// The spawn manager's neighbours: called inside its own steps, so kept out of the controller's journal.
+void Powerup_RandomSpawner::ResetRound(WorldSpawnManager*) { NotBuilt("Powerup_RandomSpawner.ResetRound", false); }
+void Powerup_RandomSpawner::DestroyPools() { NotBuilt("Powerup_RandomSpawner.DestroyPools", false); }
+void Powerup_RandomSpawner::PlayerTeleportedToOrigin(float) {
+  NotBuilt("Powerup_RandomSpawner.PlayerTeleportedToOrigin", false);
+}
+void Powerup::ResetAllPowerupsList() { NotBuilt("Powerup.ResetAllPowerupsList", false); }
+void UserWorldPortal::ResetRound() { NotBuilt("UserWorldPortal.ResetRound", false); }
+void UserWorldPortal::PlayerTeleported(float) { NotBuilt("UserWorldPortal.PlayerTeleported", false); }
+void PlaneShadow::SetCamera(engine::Camera*) { NotBuilt("PlaneShadow.camera", false); }
+void PlaneShadow::SetLight(engine::Light*) { NotBuilt("PlaneShadow.light", false); }
+void PlaneShadow::SetPlane(engine::Transform*) { NotBuilt("PlaneShadow.plane", false); }
+void PlaneShadow::SetProjectedRenderer(engine::Renderer*) { NotBuilt("PlaneShadow.projectedRenderer", false); }
+void CameraShake::CancelShake() { NotBuilt("CameraShake.CancelShake", false); }
 
 void SunPivotOps::Init(SunPivot&) { NotBuilt("SunPivot.Init"); }
 void SunPivotOps::SetPlayer(SunPivot&, Player*) { NotBuilt("SunPivot.SetPlayer"); }
@@ -171,5 +147,11 @@ void ScreenOps::SetDecalToMaterial(engine::Material*, const std::shared_ptr<engi
 }
 
 void WorldEntry::DoPortalWorldSequence() { NotBuilt("GameState.DoPortalWorldSequence"); }
+bool WorldEntry::RegionClearedShouldContinue() {
+  GameState* game = GameState::Instance();
+  if (!game || !game->inPortalWorld) return true;
+  NotBuilt("GameState.RegionClearedShouldContinue (the way back from a portal world)", false);
+  return false;
+}
 
 }  // namespace seam

@@ -284,8 +284,8 @@ void GameState::StartRound(bool isRoundRestart) {
       Log::Error("GameState has no spawn manager template (mSpawnManagerPrefab); the run has an empty one");
       copy = SceneObject::Create("WorldSpawnManager");
     }
-    seam::WorldSpawnManager* manager = copy->GetComponent<seam::WorldSpawnManager>();
-    mSpawnManager = manager ? manager : copy->AddComponent<seam::WorldSpawnManager>();
+    WorldSpawnManager* manager = copy->GetComponent<WorldSpawnManager>();
+    mSpawnManager = manager ? manager : copy->AddComponent<WorldSpawnManager>();
   }
   seam::GameEventStateManager::Reset(worldDef.get(), false);
   mSpawnManager->StartRound(worldDef.get());
@@ -432,7 +432,7 @@ engine::Routine GameState::GotoLaunchScreen_Async(bool doTransitionFlash, bool f
 }
 
 void GameState::ExitWorldCleanup() {
-  if (seam::WorldSpawnManager* manager = mSpawnManager.Get()) {
+  if (WorldSpawnManager* manager = mSpawnManager.Get()) {
     manager->CleanupWorld(true);
     engine::DestroyImmediate(&manager->gameObject());
     mSpawnManager = nullptr;

@@ -259,7 +259,7 @@ engine::Routine MusicGenerator::NextStageLogic(int32_t nextStage) {
   engine::Ref<Player> craft = game ? game->mPlayer.Get() : nullptr;
   if (!craft) co_return;
   engine::Ref<engine::CharacterController> controller = craft->character;
-  const float C = SpawnPatternUtils::mGridSize;
+  const float C = WorldSpawnManager::GridSize();
   if (!PreRoundTrack) co_return;
   const float D = PreRoundTrack->length();
 
@@ -284,7 +284,7 @@ engine::Routine MusicGenerator::NextStageLogic(int32_t nextStage) {
 }
 
 void MusicGenerator::Update() {
-  seam::WorldSpawnManager* manager = mSpawnManager.Get();
+  WorldSpawnManager* manager = mSpawnManager.Get();
   Player* craft = manager ? Craft() : nullptr;
   if (!craft) return;
   const float C = SpawnPatternUtils::mGridSize;
@@ -299,7 +299,7 @@ void MusicGenerator::Update() {
 
 void MusicGenerator::PlayerPassedGridSubdivision(int32_t) {
   if (WorldHasOwnMusic()) return;
-  seam::WorldSpawnManager* manager = mSpawnManager.Get();
+  WorldSpawnManager* manager = mSpawnManager.Get();
   Player* craft = Craft();
   if (!manager || !craft) return;
   const int32_t p = manager->GetStageGridProgress();

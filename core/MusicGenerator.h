@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "core/CurrentGameState.h"
-#include "core/GameSeams.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
+#include "world/WorldSpawnManager.h"
 
 
 // The looping track of one stage.
@@ -68,7 +68,7 @@ class MusicGenerator : public engine::Component {
   float MusicVolumeTarget2 = 1;
   // Taken from the controller by the first stage routine that runs while playing; empty once the world is
   // left, which stops the per-frame test until a stage routine takes the next one.
-  engine::Ref<seam::WorldSpawnManager> mSpawnManager;
+  engine::Ref<WorldSpawnManager> mSpawnManager;
   // The run's start position: the stage-music test measures from it for the whole run.
   engine::Vector3 mLastPlayerPos;
   bool bSundownMusic = false;

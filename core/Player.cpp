@@ -33,6 +33,7 @@
 #include "ui/VantorScreen_GameHud.h"
 #include "ui/VelkoraHUD.h"
 #include "world/SpawnObjectScriptBase.h"
+#include "world/WorldSpawnManager.h"
 
 using engine::Input;
 using engine::KeyCode;
@@ -140,7 +141,7 @@ std::string Player::GetIOSTouchModeLabel(IOSTouchMode forMode) {
 
 int32_t Player::Stage() const {
   GameState* game = GameState::Instance();
-  seam::WorldSpawnManager* manager = game ? game->spawnManager() : nullptr;
+  WorldSpawnManager* manager = game ? game->spawnManager() : nullptr;
   return manager ? manager->currentStage : 0;
 }
 
@@ -791,7 +792,17 @@ void Player::EndBooster() { seam::NotBuilt("Player.EndBooster"); }
 void Player::DisableJumpPowerup(bool) { seam::NotBuilt("Player.DisableJumpPowerup"); }
 void Player::UpdateHUD_Jumps() { seam::NotBuilt("Player.UpdateHUD_Jumps", false); }
 void Player::UpdateHUD_Shields() { seam::NotBuilt("Player.UpdateHUD_Shields", false); }
-void Player::OverrideStage(int32_t) { seam::NotBuilt("WorldSpawnManager.OverrideStage"); }
+void Player::OverrideStage(int32_t stage) {
+  GameState* game = GameState::Instance();
+  if (WorldSpawnManager* manager = game ? game->spawnManager() : nullptr) manager->OverrideStage(stage);
+}
+void Player::AdvanceToStage(int32_t stage) {
+  seam::NotBuilt("Player.AdvanceToStage (the region's score, statistics, game variable and event)", false);
+  // The music follows the regions already: the stage before this one has ended.
+  GameState* game = GameState::Instance();
+  if (MusicGenerator* music = game ? game->mMusicGenerator.Get() : nullptr) music->EndStage(stage - 1);
+}
+void Player::SetupTrails(int32_t) { seam::NotBuilt("Player.SetupTrails", false); }
 void Player::TryHint(const char*) { seam::NotBuilt("HintManager.TryHint"); }
 void Player::UpdateGroundBlur() { seam::NotBuilt("Player.UpdateGroundBlur", false); }
 void Player::UpdateTrailTwist(float) { seam::NotBuilt("Player.UpdateTrailTwist", false); }

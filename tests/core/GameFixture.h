@@ -97,7 +97,7 @@ protected:
     game = gameObject->AddComponent<GameState>();
     game->mStatsLogic = gameObject->AddComponent<PlayerStats>();
     game->primaryCamera = cam;
-    game->mSpawnManagerPrefab = Template<seam::WorldSpawnManager>("SpawnManagerTemplate");
+    game->mSpawnManagerPrefab = Template<WorldSpawnManager>("SpawnManagerTemplate");
     game->mMusicGeneratorPrefab = Template<MusicGenerator>("MusicTemplate");
     game->mMusicGeneratorPrefab->GetComponent<MusicGenerator>()->menuLoopSound =
         engine::AudioClip::Create("menu loop", 4410, 1, 44100);

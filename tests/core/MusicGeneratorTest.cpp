@@ -278,7 +278,7 @@ TEST_F(MusicTest, Regions_StingerAtARegionEndButNotBeforeTheFirst) {
 TEST_F(MusicTest, Regions_LeadInTimedToEndAsTheStageBegins) {
   StartRun();
   music->PostStageTrack = nullptr;
-  manager->stageGridProgress = -1;  // one chunk to go: the stage starts at x = 960
+  manager->currentStageGridProgress = -1;  // one chunk to go: the stage starts at x = 960
   cruise->speed = 100;
   Frames(1);
   CallJournal::Begin();
@@ -305,7 +305,7 @@ TEST_F(MusicTest, Regions_WithoutALeadInTrackNeitherLeadInNorMessage) {
   music->PreRoundTrack = nullptr;
   cruise->speed = 100;
   craft->transform().SetPosition({800, 5, 0});
-  manager->stageGridProgress = -1;
+  manager->currentStageGridProgress = -1;
   const AudioClip* intro = MainClip();
   CallJournal::Begin();
   music->EndStage(0);
@@ -318,7 +318,7 @@ TEST_F(MusicTest, Regions_WithoutALeadInTrackNeitherLeadInNorMessage) {
 
 TEST_F(MusicTest, Regions_TwoRegionsEndingTogetherEachStartTheLeadIn) {
   StartRun();
-  manager->stageGridProgress = -1;
+  manager->currentStageGridProgress = -1;
   cruise->speed = 100;
   craft->transform().SetPosition({800, 5, 0});  // 1.6 s from the stage start: inside the lead-in at once
   CallJournal::Begin();
@@ -350,7 +350,7 @@ TEST_F(MusicTest, Regions_StageTrackStartsInsideTheNewStage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.progress) + " " + std::to_string(c.stage));
-    manager->stageGridProgress = c.progress;
+    manager->currentStageGridProgress = c.progress;
     manager->currentStage = c.stage;
     Frames(1);
     EXPECT_EQ(MainClip()->name(), c.track);
@@ -361,7 +361,7 @@ TEST_F(MusicTest, Regions_StageTrackStartsInsideTheNewStage) {
     }
   }
   // At progress 0 a fallen-silent main source starts the stage's track again.
-  manager->stageGridProgress = 0;
+  manager->currentStageGridProgress = 0;
   music->source->Stop();
   Frames(1);
   EXPECT_TRUE(music->source->isPlaying());
@@ -380,13 +380,13 @@ TEST_F(MusicTest, Regions_AWorldWithItsOwnMusicKeepsIt) {
   game->worldDef->overrideMusic = true;
   game->worldDef->overrideMusicId = "Tune";
   StartRun();
-  manager->stageGridProgress = -1;
+  manager->currentStageGridProgress = -1;
   cruise->speed = 100;
   craft->transform().SetPosition({800, 5, 0});
   CallJournal::Begin();
   music->EndStage(0);
   Run(2);
-  manager->stageGridProgress = 0;
+  manager->currentStageGridProgress = 0;
   manager->currentStage = 1;
   Run(0.5f);
   const std::vector<std::string> calls = CallJournal::End();
@@ -493,7 +493,7 @@ TEST_F(MusicTest, Sundown_TakesOverOnceBeyondItsAngle) {
   Run(0.5f);
   EXPECT_FLOAT_EQ(Main(), 1);
   music->EndStage(2);
-  manager->stageGridProgress = 0;
+  manager->currentStageGridProgress = 0;
   manager->currentStage = 3;
   craft->transform().SetPosition({1000, 5, 0});
   Run(2);
@@ -510,7 +510,7 @@ TEST_F(MusicTest, Sundown_TakesOverOnceBeyondItsAngle) {
 TEST_F(MusicTest, Sundown_DuringTheLeadInPlaysTheSundownTrackOnce) {
   StartRun();
   music->PostStageTrack = nullptr;
-  manager->stageGridProgress = -1;
+  manager->currentStageGridProgress = -1;
   cruise->speed = 100;
   craft->transform().SetPosition({800, 5, 0});
   music->EndStage(0);
