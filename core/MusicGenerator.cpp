@@ -87,6 +87,14 @@ void MusicGenerator::SetLevel(int sourceNumber, float level) {
   UpdateSourceVolumes();
 }
 
+// A level set outright ends the fades running on that source: otherwise a fade started earlier (the run
+// start's ramp, a region's fade-out, a jump's duck) would go on writing and hold the new track down, or
+// silence it, after the set.
+void MusicGenerator::SetLevelNow(int sourceNumber, float level) {
+  StopFades(sourceNumber);
+  SetLevel(sourceNumber, level);
+}
+
 void MusicGenerator::SetMusicVolume(float v) {
   UserMusicVolume = engine::Mathf::Clamp01(v);
   UpdateSourceVolumes();
@@ -201,13 +209,11 @@ void MusicGenerator::StartRound() {
 
 void MusicGenerator::PlayerDied() {
   Init();
-  // The game-over music plays at full level: a region's fade-out or a jump's duck still running would
-  // otherwise hold it down, or silence it, for the whole end-of-run screen.
-  StopFades(1);
+  // A jump's way back up would wait for the playing state, which does not come again.
   StopRoutine("HandleJumpMusic");
   GameState* game = GameState::Instance();
   PlayMain(game ? game->mAudio_GameOver : nullptr, true);
-  SetLevel(1, 1);
+  SetLevelNow(1, 1);
 }
 
 void MusicGenerator::StopAll() {
@@ -246,7 +252,7 @@ engine::Routine MusicGenerator::NextStageLogic(int32_t nextStage) {
   if (PostStageTrack && nextStage >= 1 && !bSundownMusic) {
     StartFade(1, 0, 1);
     co_await engine::WaitForSeconds{0.5f};
-    SetLevel(2, 1);
+    SetLevelNow(2, 1);
     if (engine::AudioSource* s = source2.Get()) {
       s->SetLoop(false);
       s->SetClip(PostStageTrack);
@@ -272,7 +278,7 @@ engine::Routine MusicGenerator::NextStageLogic(int32_t nextStage) {
     const float u = r / v;
     if (u < D) {
       if (!bSundownMusic) {
-        SetLevel(1, 1);
+        SetLevelNow(1, 1);
         PlayMain(PreRoundTrack, false);
       }
       craft->BeginStageMessage(u);
@@ -307,7 +313,7 @@ void MusicGenerator::PlayerPassedGridSubdivision(int32_t) {
   const int32_t s = craft->Stage();
   engine::AudioSource* main = source.Get();
   if (p >= 0 && main && ((p == 0 && !main->isPlaying()) || s != CurrentStage)) {
-    SetLevel(1, 1);
+    SetLevelNow(1, 1);
     CurrentStage = s;
     if (!allStageMelodyInfo.empty() && !bSundownMusic) {
       const auto count = static_cast<int32_t>(allStageMelodyInfo.size());

@@ -109,6 +109,7 @@ class MusicGenerator : public engine::Component {
 
 private:
   void SetLevel(int sourceNumber, float level);
+  void SetLevelNow(int sourceNumber, float level);
   // The fade of one source to `target` over `seconds`; several may run at once.
   void StartFade(int sourceNumber, float target, float seconds);
   void StopFades(int sourceNumber);

@@ -633,3 +633,97 @@ TEST(MusicScene, TheTemplateNamesAudibleStandInTones) {
 }
 
 }  // namespace
+
+#include "tests/world/FieldFixture.h"
+
+namespace {
+
+// Moves a craft whose own flight is off along +x at its region's speed through its controller, before the
+// spawn manager looks at it.
+class ControllerFlight : public engine::Component {
+  ENGINE_COMPONENT(ControllerFlight)
+  int UpdateOrder() const override { return -10; }
+  void Update() override {
+    Player* p = gameObject().GetComponent<Player>();
+    if (p && p->character) p->character->Move({p->CurrentStageSpeed() * engine::Time::deltaTime(), 0, 0});
+  }
+};
+
+// The real field: "Basic" flown straight, the director copied from the game's scene as the load sequence
+// copies it.
+class FieldMusicTest : public field_test::FieldTest {
+protected:
+  void SetUp() override {
+    FieldTest::SetUp();
+    mAudio = std::make_unique<engine::AudioSystem>(*mWorld, engine::AudioSystem::Output::Silent);
+    engine::SceneObject* copy = engine::Instantiate(*game->mMusicGeneratorPrefab);
+    copy->SetActive(true);
+    music = copy->GetComponent<MusicGenerator>();
+    game->mMusicGenerator = music;
+    game->mOptions.mMusicVolume = 1;  // as the options load them on a first start
+    game->mOptions.mSfXVolume = 1;
+    music->Init();
+    music->SetGameState(GS_LaunchScreen);
+  }
+  void TearDown() override {
+    mAudio.reset();
+    FieldTest::TearDown();
+  }
+  // Flies the craft on through its controller (high above the roofs), so the controller's velocity is the
+  // craft's speed, as in a flown run.
+  void StartFlying() {
+    StartBasic(1234);
+    craft()->gameObject().GetComponent<StraightFlight>()->SetEnabled(false);
+    craft()->transform().SetPosition({craft()->transform().position().x, 300, 0});
+    craft()->gameObject().AddComponent<ControllerFlight>();
+  }
+  float Main() const { return music->Level(1); }
+  std::unique_ptr<engine::AudioSystem> mAudio;
+  MusicGenerator* music = nullptr;
+};
+
+// "Basic" flown for 50 s: each region's lead-in starts its own length before the region begins, the region's
+// track takes over as it begins and plays at full level (the first region too, though the run start's ramp
+// is still running then), and the region's end plays the stinger.
+TEST_F(FieldMusicTest, Basic_LeadInsLandOnTheRegionsAndEachRegionHasItsTrack) {
+  StartFlying();
+  const float leadIn = music->PreRoundTrack->length();
+  struct Frame {
+    float t;
+    int32_t stage, progress;
+    std::string clip;
+    float level;
+    bool stinger;
+  };
+  std::vector<Frame> frames;
+  for (int f = 1; f <= 60 * 50; ++f) {
+    FlyFrames(1);
+    const auto& c = music->source->clip();
+    frames.push_back({f * kFrame, manager()->CurrentStage(), manager()->GetStageGridProgress(), c ? c->name() : "",
+                      Main(), music->source2->isPlaying() && music->source2->clip() == music->PostStageTrack});
+  }
+  int stingers = 0;
+  for (size_t i = 1; i < frames.size(); ++i) stingers += frames[i].stinger && !frames[i - 1].stinger;
+  EXPECT_EQ(stingers, 1) << "one region ended";
+  for (int32_t stage : {0, 1}) {
+    SCOPED_TRACE(stage);
+    size_t begin = 0;
+    while (begin < frames.size() && !(frames[begin].stage == stage && frames[begin].progress >= 0)) ++begin;
+    ASSERT_LT(begin, frames.size()) << "the region never began";
+    size_t lead = begin;
+    while (lead > 0 && frames[lead - 1].clip == StandInSounds::LeadIn) --lead;
+    ASSERT_EQ(frames[lead].clip, StandInSounds::LeadIn);
+    EXPECT_NEAR(frames[begin].t - frames[lead].t + kFrame, leadIn, 2 * kFrame) << "the lead-in lands on the start";
+    const Frame& inside = frames[begin + 30];
+    EXPECT_EQ(inside.clip, StandInSounds::Stage[stage]);
+    EXPECT_FLOAT_EQ(inside.level, 1);
+    EXPECT_TRUE(frames[begin + 30].stage == stage);
+  }
+  // The silent mixer tracks the track as a device would hear it: the music ignores the effects volume.
+  bool heard = false;
+  for (const engine::AudioVoice& v : mAudio->PlayingVoices())
+    if (v.clip == music->source->clip()) heard = std::abs(v.heardVolume - 0.4f * Main()) < 1e-5f;
+  EXPECT_TRUE(heard);
+}
+
+}  // namespace
