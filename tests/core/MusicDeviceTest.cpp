@@ -2,7 +2,6 @@
 // mixer that discards what it plays), and its steady frame, which allocates nothing: the per-frame stage
 // test, running fades and the hand-over of every voice to the device. A process of its own: OpenAL Soft
 // picks its drivers once per process, and the allocation count replaces the global allocator.
-#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +10,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "CraftFixture.h"
-#include "core/MusicGenerator.h"
-#include "engine/audio/AudioSystem.h"
+#include "MusicFixture.h"
+#include "tests/engine/audio/OpenAlProbe.h"
 
 // GCC can't see that the replacement operator delete pairs with the malloc below.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -34,59 +32,14 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
+// Before any device opens in this process.
 const int sNullDevice = (setenv("ALSOFT_DRIVERS", "null", 1), 0);
 
-class Cruise : public engine::Component {
-  ENGINE_COMPONENT(Cruise)
-  float speed = 0;
-  void Update() override {
-    if (auto* c = gameObject().GetComponent<engine::CharacterController>())
-      c->Move({speed * engine::Time::deltaTime(), 0, 0});
-  }
-};
+using audio_test::PlayingGains;
+using music_test::Clip;
 
-// The gains of what OpenAL itself is playing.
-std::vector<float> PlayingGains() {
-  std::vector<float> gains;
-  for (ALuint id = 1; id < 4096; ++id) {
-    if (!alIsSource(id)) continue;
-    ALint state = 0;
-    alGetSourcei(id, AL_SOURCE_STATE, &state);
-    if (state != AL_PLAYING) continue;
-    ALfloat gain = 0;
-    alGetSourcef(id, AL_GAIN, &gain);
-    gains.push_back(gain);
-  }
-  return gains;
-}
-
-std::shared_ptr<engine::AudioClip> Clip(const std::string& name, float seconds) {
-  return engine::AudioClip::Create(name, static_cast<int>(seconds * 1000.0f + 0.5f), 1, 1000);
-}
-
-class MusicDeviceTest : public core_test::CraftTest {
-protected:
-  void SetUp() override {
-    (void)sNullDevice;
-    CraftTest::SetUp();
-    engine::LogCapture quiet;
-    mAudio = std::make_unique<engine::AudioSystem>(*mWorld, engine::AudioSystem::Output::Device);
-    music->IntroTrack = Clip("intro", 4);
-    music->allStageMelodyInfo = {{Clip("stage 0", 3)}, {Clip("stage 1", 3)}};
-    game->mOptions.mMusicVolume = 1;
-    game->mOptions.mSfXVolume = 1;
-    craft = MakeCraft();
-    craft->character = craft->gameObject().GetComponent<engine::CharacterController>();
-    craft->transform().SetPosition({0, 5, 0});
-    game->mPlayer = craft;
-    manager->mPlayer = craft;
-  }
-  void TearDown() override {
-    mAudio.reset();
-    CraftTest::TearDown();
-  }
-  std::unique_ptr<engine::AudioSystem> mAudio;
-  Player* craft = nullptr;
+class MusicDeviceTest : public music_test::MusicTest {
+  engine::AudioSystem::Output AudioOutput() const override { return engine::AudioSystem::Output::Device; }
 };
 
 TEST_F(MusicDeviceTest, TheDeviceHearsTheMusicAtItsLevel) {
@@ -111,7 +64,8 @@ TEST_F(MusicDeviceTest, TheDeviceHearsTheMusicAtItsLevel) {
 
 TEST_F(MusicDeviceTest, ASteadyFrameAllocatesNothing) {
   ASSERT_TRUE(mAudio->hasDevice());
-  craft->gameObject().AddComponent<Cruise>()->speed = 300;
+  music->PreRoundTrack = nullptr;
+  cruise->speed = 300;
   music->SetGameState(GS_LaunchScreen);
   Frames(2);
   music->StartRound();
