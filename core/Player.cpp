@@ -514,7 +514,14 @@ void Player::InitGameMode(std::shared_ptr<PlayerDefinition> def) {
   mCoinAudioSource = gameObject().AddComponent<engine::AudioSource>();
   seam::NotBuilt("VelkoraHUD.mPlayer");
   seam::NotBuilt("Player.InitGameMode: ground blur and speed lines");
-  if (game && game->worldDef && game->worldDef->showGround) seam::NotBuilt("WorldSpawnManager.SetupShadowComponent");
+  if (game && game->worldDef && game->worldDef->showGround) {
+    auto* shadow = gameObject().GetComponentInChildren<seam::PlaneShadow>(true);
+    WorldSpawnManager* manager = game->spawnManager();
+    if (shadow && manager)
+      manager->SetupShadowComponent(shadow, mShipMesh.Get());
+    else
+      seam::NotBuilt("PlaneShadow (the craft's planar shadow)");
+  }
 
   const float s = playerDef->playerScale;
   engine::CharacterController* c = character.Get();
@@ -621,7 +628,8 @@ void Player::StartRound(std::shared_ptr<CurrentRoundStats> stats, std::shared_pt
     Log::Error("mTurnJets were null!");
   bRacing = true;
   if (playerDef) maxSpeedTarget = playerDef->maxSpeed;
-  seam::NotBuilt("VantorScreen_GameHud.portalIndicatorObj");
+  if (engine::SceneObject* indicator = hudObj ? hudObj->portalIndicatorObj.Get() : nullptr)
+    indicator->SetActive(game && game->inPortalWorld);
   if (engine::MeshRenderer* m = mShieldPowerupMesh.Get()) m->SetEnabled(roundStats->numShieldPowerups > 0);
   if (engine::MeshRenderer* m = mJumpPowerupMesh.Get()) m->SetEnabled(roundStats->numJumpPowerups > 0);
   roundStats->bCurrentRegionTurnedLeft = false;
@@ -752,7 +760,15 @@ int32_t Player::GetStartMultiplier(Player*) {
 void Player::BeginStageMessage(float) { seam::NotBuilt("Player.BeginStageMessage"); }
 void Player::ResetHud(Player*) { seam::NotBuilt("Player.ResetHud"); }
 void Player::EndRound(Player*) { seam::NotBuilt("Player.EndRound"); }
-void Player::NotifyEnteringPortal(Player*) { seam::NotBuilt("Player.NotifyEnteringPortal"); }
+void Player::NotifyEnteringPortal(Player* player) {
+  if (!player) return;
+  CountStat(PlayerStatType::UserPortalsUsed, 1);
+  // The craft stands still and out of sight while the portal's fade covers the way to the other world.
+  player->mDesiredVelocity = Vector3::zero();
+  player->SetVisible(false);
+  player->bRacing = false;
+  player->enteringPortal = true;
+}
 void Player::SetPlayerMessage(Player*, const std::string&, float, int32_t, bool) {
   seam::NotBuilt("Player.SetPlayerMessage");
 }

@@ -602,8 +602,6 @@ protected:
   }
   void TearDown() override {
     mAudio.reset();
-    // The collision world goes before the scene world it hooks into, or its hook is never freed.
-    mPhysics.reset();
     FieldTest::TearDown();
   }
   // Flies the craft on through its controller (high above the roofs), so the controller's velocity is the
