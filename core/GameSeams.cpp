@@ -80,19 +80,6 @@ void PlaneShadow::SetPlane(engine::Transform*) { NotBuilt("PlaneShadow.plane", f
 void PlaneShadow::SetProjectedRenderer(engine::Renderer*) { NotBuilt("PlaneShadow.projectedRenderer", false); }
 void CameraShake::CancelShake() { NotBuilt("CameraShake.CancelShake", false); }
 
-void MusicGenerator::Init() { NotBuilt("MusicGenerator.Init"); }
-void MusicGenerator::SetGameState(CurrentGameState state) {
-  NotBuilt("MusicGenerator.SetGameState");
-  lastState = state;
-}
-void MusicGenerator::StartRound() { NotBuilt("MusicGenerator.StartRound"); }
-void MusicGenerator::StopAll() { NotBuilt("MusicGenerator.StopAll"); }
-void MusicGenerator::NotifySunAngle(float) { NotBuilt("MusicGenerator.NotifySunAngle", false); }
-void MusicGenerator::PlayOneShotFX(const std::shared_ptr<engine::AudioClip>&, float) {
-  NotBuilt("MusicGenerator.PlayOneShotFX");
-}
-void MusicGenerator::PlayerJumped() { NotBuilt("MusicGenerator.PlayerJumped"); }
-
 
 void WorldEditor::Init() { NotBuilt("WorldEditor.Init"); }
 bool WorldEditor::LoadWorldDef(const std::string& fileName, const std::string&) {

@@ -1,8 +1,8 @@
 // Stand-ins for the parts of the game that the game controller, the craft and the spawn manager drive but
-// that are not built yet: the game-event manager, the movement manager, the music director, the world editor, the
+// that are not built yet: the game-event manager, the movement manager, the world editor, the
 // frame-rate counter, the score-service client and parts of the analytics. Each is named
-// after the class and operation it stands for (seam::MusicGenerator::StartRound stands for
-// MusicGenerator.StartRound) and does only what can honestly be done today, usually nothing; the first
+// after the class and operation it stands for (seam::WorldEditor::LoadWorldDef stands for
+// WorldEditor.LoadWorldDef) and does only what can honestly be done today, usually nothing; the first
 // call of each says so in the log. When the real part lands, its seam goes and the call sites drop the
 // "seam::" prefix.
 //
@@ -120,21 +120,6 @@ class PlaneShadow : public engine::Component {
 class CameraShake {
 public:
   static void CancelShake();
-};
-
-// The music director: lives on the copy of the controller's music template.
-class MusicGenerator : public engine::Component {
-  ENGINE_COMPONENT(MusicGenerator)
-  void Init();
-  void SetGameState(CurrentGameState state);
-  void StartRound();
-  void StopAll();
-  // Would play the clip once at the effects volume on the main camera's source.
-  void PlayOneShotFX(const std::shared_ptr<engine::AudioClip>& clip, float volume);
-  void PlayerJumped();
-  // Would switch to the sundown track once the sun is low enough.
-  void NotifySunAngle(float angle);
-  CurrentGameState lastState = GS_Unititialized;
 };
 
 // The world editor: lives on the copy of the controller's editor template.

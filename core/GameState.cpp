@@ -88,6 +88,7 @@ void GameState::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "mStatsLogic", mStatsLogic);
   engine::Visit(v, "mMinSunAngle", mMinSunAngle);
   engine::Visit(v, "mMaxSunAngle", mMaxSunAngle);
+  engine::Visit(v, "mAudio_GameOver", mAudio_GameOver);
   engine::Visit(v, "FixedSeed", FixedSeed);
   engine::Visit(v, "mSpawnManagerPrefab", mSpawnManagerPrefab);
   engine::Visit(v, "groundPrefab", groundPrefab);
@@ -220,7 +221,8 @@ void GameState::LevelUpCheat() {
     Log::Info("Force levelup!");
     if (PlayerStats* logic = mStatsLogic.Get()) logic->ForceLevelUp(mStats.get());
   }
-  seam::NotBuilt("MusicGenerator.PlayOneShotFX");
+  // The ship's level-up sound would play here through the music director.
+  seam::NotBuilt("Player.mTriLevelupSound");
 }
 
 void GameState::OnApplicationQuit() {
@@ -243,7 +245,10 @@ void GameState::SetGameState(CurrentGameState state) {
     Calls("VelkoraHUD.SetState");
     hud->SetState(state);
   }
-  if (seam::MusicGenerator* music = mMusicGenerator.Get()) music->SetGameState(state);
+  if (MusicGenerator* music = mMusicGenerator.Get()) {
+    Calls("MusicGenerator.SetGameState");
+    music->SetGameState(state);
+  }
   if (VantorManager* screens = Screens()) {
     Calls("VantorManager.NotifyStateChange");
     screens->NotifyStateChange(state);
@@ -314,7 +319,10 @@ void GameState::StartRound(bool isRoundRestart) {
   if (!isRoundRestart) Calls("GC.Collect");
   if (SceneObject* cam = primaryCamera.Get())
     if (engine::AudioSource* source = cam->GetComponent<engine::AudioSource>()) source->Stop();
-  if (seam::MusicGenerator* music = mMusicGenerator.Get()) music->StartRound();
+  if (MusicGenerator* music = mMusicGenerator.Get()) {
+    Calls("MusicGenerator.StartRound");
+    music->StartRound();
+  }
 
   SceneObject* startEvent = SceneObject::Create("GameStartEvent");
   mSpawnManager->AddRoundCleanupObj(startEvent);
@@ -397,7 +405,10 @@ void GameState::GotoLaunchScreen(bool doTransitionFlash, bool forceRootScreen) {
   inPortalWorld = false;
   returningFromPortalWorld = false;
   ExitWorldCleanup();
-  if (seam::MusicGenerator* music = mMusicGenerator.Get()) music->StopAll();
+  if (MusicGenerator* music = mMusicGenerator.Get()) {
+    Calls("MusicGenerator.StopAll");
+    music->StopAll();
+  }
 
   bool toMenus = true;
   if (gameOverrideParms && gameOverrideParms->fileName) {

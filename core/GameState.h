@@ -28,6 +28,7 @@
 #include "core/CurrentRoundStats.h"
 #include "core/GameOptions.h"
 #include "core/GameSeams.h"
+#include "core/MusicGenerator.h"
 #include "core/Player.h"
 #include "core/SunPivot.h"
 #include "engine/input/KeyCode.h"
@@ -157,7 +158,7 @@ class GameState : public engine::Component {
   engine::Ref<Player> mPlayer;
   engine::Ref<SunPivot> mSunPivot;
   engine::Ref<WorldSpawnManager> mSpawnManager;
-  engine::Ref<seam::MusicGenerator> mMusicGenerator;
+  engine::Ref<MusicGenerator> mMusicGenerator;
   engine::Ref<seam::WorldEditor> editor;
   engine::Ref<engine::SceneObject> VantorCam;
   engine::Ref<VantorManager> guiManager;

@@ -173,7 +173,7 @@ engine::Routine GameState::DoLoadSequence() {
   Log::Info("Loading options...");
   SerializeOptions(false);
   SpawnMusicGenerator();
-  if (seam::MusicGenerator* music = mMusicGenerator.Get()) music->SetGameState(GS_LaunchScreen);
+  if (MusicGenerator* music = mMusicGenerator.Get()) music->SetGameState(GS_LaunchScreen);
   WorldSpawnManager::StaticInit();
   VKAInput::UpdateUIControllerStrings();
   if (!mStats) Log::Error("GameState.mStats was null at the end of DoLoadSequence()");
@@ -318,8 +318,8 @@ void GameState::SpawnMusicGenerator() {
   if (!mMusicGeneratorPrefab || mMusicGenerator) return;
   SceneObject* copy = engine::Instantiate(*mMusicGeneratorPrefab, engine::Vector3{}, engine::Quaternion::identity());
   copy->SetActive(true);
-  seam::MusicGenerator* music = copy->GetComponent<seam::MusicGenerator>();
-  mMusicGenerator = music ? music : copy->AddComponent<seam::MusicGenerator>();
+  MusicGenerator* music = copy->GetComponent<MusicGenerator>();
+  mMusicGenerator = music ? music : copy->AddComponent<MusicGenerator>();
   mMusicGenerator->Init();
   if (persistentObjectRoot) copy->transform().SetParent(&persistentObjectRoot->transform(), true);
 }

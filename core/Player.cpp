@@ -104,6 +104,7 @@ void Player::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "bNoDeath", bNoDeath);
   engine::Visit(v, "gameEventTest", gameEventTest);
   engine::Visit(v, "mPowerMeterLevels", mPowerMeterLevels);
+  engine::Visit(v, "Sound_Jumped", Sound_Jumped);
   engine::Visit(v, "reboundForce", reboundForce);
   engine::Visit(v, "mShipMesh", mShipMesh);
   engine::Visit(v, "mGlowMesh", mGlowMesh);
@@ -471,8 +472,8 @@ void Player::DoJump() {
   roundStats->numJumpPowerups -= 1;
   if (roundStats->numJumpPowerups == 0) DisableJumpPowerup(true);
   GameState* game = GameState::Instance();
-  seam::MusicGenerator* music = game ? game->mMusicGenerator.Get() : nullptr;
-  if (Sound_Jumped && music) music->PlayOneShotFX(Sound_Jumped, 1);
+  MusicGenerator* music = game ? game->mMusicGenerator.Get() : nullptr;
+  if (Sound_Jumped && music) music->PlayOneShotFX(Sound_Jumped, MusicGenerator::MainCameraSource(), 1);
   if (music) music->PlayerJumped();
   CountStat(PlayerStatType::JumpPowerupsUsed, 1);
   seam::GameEventStateManager::ExecuteEvent("DoJump", &gameObject(), -1, true);
@@ -758,6 +759,7 @@ int32_t Player::GetStartMultiplier(Player*) {
   seam::NotBuilt("Player.GetStartMultiplier");
   return 1;
 }
+void Player::BeginStageMessage(float) { seam::NotBuilt("Player.BeginStageMessage"); }
 void Player::ResetHud(Player*) { seam::NotBuilt("Player.ResetHud"); }
 void Player::EndRound(Player*) { seam::NotBuilt("Player.EndRound"); }
 void Player::NotifyEnteringPortal(Player* player) {
@@ -811,7 +813,12 @@ void Player::OverrideStage(int32_t stage) {
   GameState* game = GameState::Instance();
   if (WorldSpawnManager* manager = game ? game->spawnManager() : nullptr) manager->OverrideStage(stage);
 }
-void Player::AdvanceToStage(int32_t) { seam::NotBuilt("Player.AdvanceToStage", false); }
+void Player::AdvanceToStage(int32_t stage) {
+  seam::NotBuilt("Player.AdvanceToStage (the region's score, statistics, game variable and event)", false);
+  // The music follows the regions already: the stage before this one has ended.
+  GameState* game = GameState::Instance();
+  if (MusicGenerator* music = game ? game->mMusicGenerator.Get() : nullptr) music->EndStage(stage - 1);
+}
 void Player::SetupTrails(int32_t) { seam::NotBuilt("Player.SetupTrails", false); }
 void Player::TryHint(const char*) { seam::NotBuilt("HintManager.TryHint"); }
 void Player::UpdateGroundBlur() { seam::NotBuilt("Player.UpdateGroundBlur", false); }

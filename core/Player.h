@@ -200,6 +200,8 @@ public:
   static void EndRound(Player* player);
   static void NotifyEnteringPortal(Player* player);
   // The HUD's message line: the text for that many seconds, at a priority, blinking or not.
+  // The region's number in the sky, shown until shortly after the region begins (timeToStage seconds away).
+  void BeginStageMessage(float timeToStage);
   static void SetPlayerMessage(Player* player, const std::string& text, float seconds, int32_t priority, bool blink);
   // The end of a run records the world's all-time and daily bests. True for a new all-time best. Nothing is
   // saved here.

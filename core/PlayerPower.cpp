@@ -31,7 +31,7 @@ bool SunIsSet() {
   return sun && sun->SunIsSet();
 }
 
-seam::MusicGenerator* Music() {
+MusicGenerator* Music() {
   GameState* game = GameState::Instance();
   return game ? game->mMusicGenerator.Get() : nullptr;
 }
@@ -100,7 +100,7 @@ void Player::UpdatePowerMeter(float dt) {
 
 engine::Routine Player::BlinkMeter() {
   for (;;) {
-    if (seam::MusicGenerator* music = Music()) music->PlayOneShotFX(mMeterSound, 1);
+    if (MusicGenerator* music = Music()) music->PlayOneShotFX(mMeterSound, MusicGenerator::MainCameraSource(), 1);
     meterBlinkColor = engine::Color::red();
     co_await engine::WaitForSeconds{0.5f};
     meterBlinkColor = engine::Color{0, 0, 0, 0};

@@ -5,6 +5,7 @@
 
 #include "core/GameSeams.h"
 #include "core/GameState.h"
+#include "core/MusicGenerator.h"
 #include "core/Player.h"
 #include "engine/input/Input.h"
 #include "engine/io/Application.h"
@@ -57,7 +58,7 @@ engine::SceneObject* PrimaryCamera() {
 void PlayNudgeSound(const std::shared_ptr<engine::AudioClip>& clip) {
   if (!clip) return;
   GameState* g = Game();
-  if (seam::MusicGenerator* music = g ? g->mMusicGenerator.Get() : nullptr) music->PlayOneShotFX(clip, 1);
+  if (MusicGenerator* music = g ? g->mMusicGenerator.Get() : nullptr) music->PlayOneShotFX(clip, MusicGenerator::MainCameraSource(), 1);
 }
 
 }  // namespace
@@ -218,7 +219,7 @@ void SunPivot::Update() {
       }
     }
     if (player)
-      if (seam::MusicGenerator* music = game->mMusicGenerator.Get()) music->NotifySunAngle(SunAngle());
+      if (MusicGenerator* music = game->mMusicGenerator.Get()) music->NotifySunAngle(SunAngle());
   }
   if (engine::Application::isDevelopmentBuild()) DebugKeys();
 }

@@ -73,7 +73,8 @@ def ship(i, spec):
         part("JetR", "Cylinder", [0.1, 0.2, 0.1], "Glow", (1.0, 0, -0.3))]}
     jump = part("HeldJump", "Sphere", [0.25, 0.25, 0.25], "Gold", (0, 0.45, 0), oid=p + "jump")
     shield = part("HeldShield", "Sphere", [1.2, 0.6, 2.2], "Glass", (0, 0, 0), oid=p + "shield")
-    player = {"type": "Player", "shipName": name,
+    # A stand-in tone until the game has recorded sounds.
+    player = {"type": "Player", "Sound_Jumped": "StandIn/JumpTone", "shipName": name,
               "mShipPivot": "@%spivot:Transform" % p, "mShipMesh": "@%smodel:MeshRenderer" % p,
               "mGlowMesh": "@%sglow:MeshRenderer" % p, "mTurnJets": "@%sjets" % p,
               "mCameraRoot": "@%scamroot:Transform" % p,

@@ -17,7 +17,8 @@
 //                 (data/Materials/Library; textures from tools/make_library_textures.py)
 //   water         Concrete, Facade, Glass, Steel and Gold each have a "_WaterClipped" stand-in, drawn see-through
 //                 because the mirror image lies under the water
-//   sounds, music none yet
+//   sounds        none yet
+//   music         "StandInWorldTrack" (a stand-in tone, until recorded tracks exist)
 #pragma once
 
 #include <memory>

@@ -121,10 +121,31 @@ std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, int length
       std::vector<int16_t>(static_cast<size_t>(lengthSamples) * static_cast<size_t>(channels)));
 }
 
+namespace {
+std::unordered_map<std::string, std::function<std::shared_ptr<AudioClip>()>>& Generated() {
+  static std::unordered_map<std::string, std::function<std::shared_ptr<AudioClip>()>> made;
+  return made;
+}
+}  // namespace
+
+void AudioClip::RegisterGenerated(const std::string& name, std::function<std::shared_ptr<AudioClip>()> make) {
+  Generated()[name] = std::move(make);
+}
+
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourceName) {
   static std::unordered_map<std::string, std::weak_ptr<AudioClip>> loaded;
   if (auto it = loaded.find(resourceName); it != loaded.end())
     if (auto clip = it->second.lock()) return clip;
+  if (auto it = Generated().find(resourceName); it != Generated().end() && it->second) {
+    std::shared_ptr<AudioClip> clip = it->second();
+    if (!clip) {
+      Log::Error("AudioClip: the generated clip \"" + resourceName + "\" could not be made");
+      return nullptr;
+    }
+    clip->mName = resourceName;
+    loaded[resourceName] = clip;
+    return clip;
+  }
   for (const char* ext : {".ogg", ".wav", ""}) {
     if (auto path = Resources::FullPath(resourceName + ext)) {
       if (auto clip = LoadFile(*path)) {

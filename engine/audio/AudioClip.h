@@ -4,12 +4,14 @@
 //   auto crash = engine::AudioClip::Load("Sounds/Crash");     // data/Sounds/Crash.ogg or .wav
 //   auto beep = engine::AudioClip::Create("beep", 4410, 1, 44100);
 //   beep->SetData(samples.data(), samples.size(), 0);          // floats -1..1, channels interleaved
+//   engine::AudioClip::RegisterGenerated("Tones/Beep", MakeBeep);  // scene files may now name "Tones/Beep"
 //
 // Samples are kept as 16-bit PCM, one or two channels, at the file's own rate. Whole clips are decoded when
 // loaded (no streaming), which suits the short loops and effects the game plays.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +33,9 @@ public:
   static std::shared_ptr<AudioClip> LoadFile(const std::string& path);
   // WAV (any format SDL reads: PCM, float, ADPCM...) or OGG Vorbis, told apart by content.
   static std::shared_ptr<AudioClip> LoadFromMemory(std::string_view bytes, const std::string& name);
+  // A clip made in code that Load (and so a scene file) finds by `name` before any file: the factory runs
+  // when the clip is first asked for while no copy of it is in use. Registering a name again replaces it.
+  static void RegisterGenerated(const std::string& name, std::function<std::shared_ptr<AudioClip>()> make);
 
   const std::string& name() const { return mName; }
   // Length in seconds.

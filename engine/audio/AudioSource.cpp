@@ -188,9 +188,13 @@ AudioVoice AudioSource::MakeVoice(uint64_t id, const std::shared_ptr<AudioClip>&
 
 std::vector<AudioVoice> AudioSource::Voices() const {
   std::vector<AudioVoice> out;
+  AppendVoices(out);
+  return out;
+}
+
+void AudioSource::AppendVoices(std::vector<AudioVoice>& out) const {
   if (mPlaying) out.push_back(MakeVoice(mVoiceId, mClip, false, 1.0f, mTime));
   for (const Shot& s : mShots) out.push_back(MakeVoice(s.id, s.clip, true, s.scale, s.time));
-  return out;
 }
 
 void AudioSource::OnEnable() {

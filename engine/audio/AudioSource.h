@@ -87,6 +87,8 @@ class AudioSource : public Component {
 
   // What this source is playing now, with its levels (see the head of the file).
   std::vector<AudioVoice> Voices() const;
+  // The same, added to `out` (the mixer's per-frame list, which keeps its storage).
+  void AppendVoices(std::vector<AudioVoice>& out) const;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -55,7 +55,9 @@ void AudioSystem::Sync(float dt) {
     s->mHasLastPosition = true;
   }
   if (!mBackend) return;
-  if (!mBackend->Sync(PlayingVoices(), pose)) {
+  mVoices.clear();
+  for (const AudioSource* s : AudioSource::Enabled()) s->AppendVoices(mVoices);
+  if (!mBackend->Sync(mVoices, pose)) {
     Log::Warning("Audio: the sound device went away; running silent");
     mBackend.reset();
   }
@@ -63,10 +65,7 @@ void AudioSystem::Sync(float dt) {
 
 std::vector<AudioVoice> AudioSystem::PlayingVoices() const {
   std::vector<AudioVoice> all;
-  for (const AudioSource* s : AudioSource::Enabled()) {
-    std::vector<AudioVoice> v = s->Voices();
-    all.insert(all.end(), v.begin(), v.end());
-  }
+  for (const AudioSource* s : AudioSource::Enabled()) s->AppendVoices(all);
   return all;
 }
 

@@ -47,6 +47,8 @@ private:
   World* mWorld;
   int mAdvanceHook = 0, mSyncHook = 0;
   std::unique_ptr<AudioBackend> mBackend;
+  // The voices handed to the device each frame; kept, so a steady frame allocates nothing.
+  std::vector<AudioVoice> mVoices;
   Vector3 mListenerLast;
   bool mListenerSeen = false;
 };

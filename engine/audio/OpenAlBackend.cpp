@@ -50,11 +50,13 @@ public:
     alListenerfv(AL_ORIENTATION, v);
     alListenerf(AL_GAIN, 1.0f);
 
-    // Voices that ended or were stopped give their source back first.
-    std::unordered_map<uint64_t, const AudioVoice*> wanted;
-    for (const AudioVoice& voice : voices) wanted[voice.id] = &voice;
+    // Voices that ended or were stopped give their source back first. The lists are kept between frames,
+    // so a steady frame allocates nothing.
+    mWanted.clear();
+    for (const AudioVoice& voice : voices) mWanted.push_back(voice.id);
+    std::sort(mWanted.begin(), mWanted.end());
     for (auto it = mSlots.begin(); it != mSlots.end();) {
-      if (wanted.count(it->first)) {
+      if (std::binary_search(mWanted.begin(), mWanted.end(), it->first)) {
         ++it;
         continue;
       }
@@ -62,12 +64,14 @@ public:
       it = mSlots.erase(it);
     }
 
-    // The most important voices get sources first when there are not enough.
-    std::vector<const AudioVoice*> order;
-    for (const AudioVoice& voice : voices) order.push_back(&voice);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const AudioVoice* a, const AudioVoice* b) { return a->priority < b->priority; });
-    for (const AudioVoice* voice : order) {
+    // The most important voices get sources first when there are not enough; equal ones in list order (the
+    // voices lie in one array, so their addresses keep it).
+    mOrder.clear();
+    for (const AudioVoice& voice : voices) mOrder.push_back(&voice);
+    std::sort(mOrder.begin(), mOrder.end(), [](const AudioVoice* a, const AudioVoice* b) {
+      return a->priority != b->priority ? a->priority < b->priority : a < b;
+    });
+    for (const AudioVoice* voice : mOrder) {
       auto it = mSlots.find(voice->id);
       if (it == mSlots.end()) {
         if (!voice->clip || voice->clip->samples() == 0) continue;
@@ -227,6 +231,8 @@ private:
   ALCdevice* mDevice;
   ALCcontext* mContext;
   std::unordered_map<uint64_t, Slot> mSlots;
+  std::vector<uint64_t> mWanted;
+  std::vector<const AudioVoice*> mOrder;
   std::vector<ALuint> mFree;
   int mCreated = 0;
   std::list<Buffer> mBuffers;  // slots point into it: addresses must stay put

@@ -257,12 +257,15 @@ void World::RunRoutines() {
 
 void World::RunEndOfFrame() {
   if (mEndOfFrame.empty()) return;
-  auto list = std::move(mEndOfFrame);
+  // Waits taken while these run are for the next frame's end. The two lists trade places, so both keep
+  // their storage and a steady frame allocates nothing.
+  mEndOfFrameRunning.swap(mEndOfFrame);
   mEndOfFrame.clear();
-  for (RoutineState* s : list) {
+  for (RoutineState* s : mEndOfFrameRunning) {
     s->inEndOfFrameList = false;
     if (!s->finished && s->wait == detail::WaitKind::EndOfFrame) RunStep(s);
   }
+  mEndOfFrameRunning.clear();
 }
 
 void World::CompactRoutines() {

@@ -250,6 +250,7 @@ private:
   std::vector<uint32_t> mFreeRoutineSlots;
   std::vector<RoutineState*> mRoutineOrder;  // start order
   std::vector<RoutineState*> mEndOfFrame;
+  std::vector<RoutineState*> mEndOfFrameRunning;
   uint64_t mNextRoutineOrder = 1;
   size_t mRoutineCount = 0;
 

@@ -1,8 +1,12 @@
 #include "engine/widgets/UITools.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "engine/widgets/UIWidget.h"
@@ -88,6 +92,30 @@ void AdjustDepth(SceneObject& root, int delta) {
   std::vector<UIWidget*> widgets;
   root.GetComponentsInChildren(widgets, true);
   for (UIWidget* w : widgets) w->SetDepth(w->depth() + delta);
+}
+
+namespace {
+float gSoundVolume = 1;
+}  // namespace
+
+float soundVolume() { return gSoundVolume; }
+void SetSoundVolume(float v) { gSoundVolume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+
+AudioSource* PlaySound(const std::shared_ptr<AudioClip>& clip, float volume, float pitch) {
+  const float level = volume * gSoundVolume;
+  if (!clip || !(level > 0.01f)) return nullptr;
+  // One source for every UI sound, made on first use and again if a scene change took it away.
+  static Ref<AudioSource> sSource;
+  AudioSource* source = sSource.Get();
+  if (!source) {
+    SceneObject* o = SceneObject::Create("UI Sounds");
+    source = o->AddComponent<AudioSource>();
+    source->SetSpatialBlend(0);
+    sSource = source;
+  }
+  source->SetPitch(pitch);
+  source->PlayOneShot(clip, level);
+  return source;
 }
 
 }  // namespace UITools

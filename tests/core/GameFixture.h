@@ -16,6 +16,7 @@
 #include "core/GameSeams.h"
 #include "core/GameState.h"
 #include "core/SunPivot.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/io/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffects.h"
@@ -99,7 +100,9 @@ protected:
     game->mStatsLogic = gameObject->AddComponent<PlayerStats>();
     game->primaryCamera = cam;
     game->mSpawnManagerPrefab = Template<WorldSpawnManager>("SpawnManagerTemplate");
-    game->mMusicGeneratorPrefab = Template<seam::MusicGenerator>("MusicTemplate");
+    game->mMusicGeneratorPrefab = Template<MusicGenerator>("MusicTemplate");
+    game->mMusicGeneratorPrefab->GetComponent<MusicGenerator>()->menuLoopSound =
+        engine::AudioClip::Create("menu loop", 4410, 1, 44100);
     game->editorPrefab = Template<seam::WorldEditor>("EditorTemplate");
     game->SunPivotPrefab = Template<SunPivot>("SunTemplate");
     // As the game's sun template has it: the visible sun high above the pivot, and the sun light pointing
@@ -127,7 +130,7 @@ protected:
     game->SetSunPivot(sun);
     engine::SceneObject* musicObj = engine::Instantiate(*game->mMusicGeneratorPrefab);
     musicObj->SetActive(true);
-    music = musicObj->GetComponent<seam::MusicGenerator>();
+    music = musicObj->GetComponent<MusicGenerator>();
     game->mMusicGenerator = music;
     game->mStats = std::make_shared<PlayerCurrentStats>();
     game->mStatsLogic->InitializeStats(*game->mStats);
@@ -148,7 +151,7 @@ protected:
   engine::Camera* mainCamera = nullptr;
   engine::Bloom* bloom = nullptr;
   SunPivot* sun = nullptr;
-  seam::MusicGenerator* music = nullptr;
+  MusicGenerator* music = nullptr;
 };
 
 }  // namespace core_test

@@ -145,7 +145,8 @@ TEST_F(LoadSequenceTest, Stages_RunInOrderWithTheirLogLines) {
   EXPECT_EQ(game->mStats->Level, 1);
   EXPECT_TRUE(game->sunPivot() != nullptr);
   EXPECT_TRUE(game->mMusicGenerator);
-  EXPECT_EQ(game->mMusicGenerator->lastState, GS_LaunchScreen);
+  EXPECT_TRUE(game->mMusicGenerator->initialized);
+  EXPECT_EQ(game->mMusicGenerator->source->clip(), game->mMusicGenerator->menuLoopSound);
   EXPECT_EQ(game->guiManager.Get(), screens);
   EXPECT_TRUE(screens->initialized);
   EXPECT_FLOAT_EQ(Player::mCameraDefaultFOV, 55);

@@ -5,28 +5,15 @@
 #include <cstdlib>
 
 #include "AudioTestSupport.h"
+#include "OpenAlProbe.h"
 #include "engine/io/Log.h"
 #include "engine/scene/Transform.h"
 
 using namespace engine;
 using audio_test::Clip;
+using audio_test::PlayingGains;
 
 namespace {
-
-// What OpenAL itself is playing: the gains of its playing sources.
-std::vector<float> PlayingGains() {
-  std::vector<float> gains;
-  for (ALuint id = 1; id < 4096; ++id) {
-    if (!alIsSource(id)) continue;
-    ALint state = 0;
-    alGetSourcei(id, AL_SOURCE_STATE, &state);
-    if (state != AL_PLAYING) continue;
-    ALfloat gain = 0;
-    alGetSourcef(id, AL_GAIN, &gain);
-    gains.push_back(gain);
-  }
-  return gains;
-}
 
 // OpenAL Soft's "null" driver: a real device and mixer that discards what it plays.
 const int sNullDevice = (setenv("ALSOFT_DRIVERS", "null", 1), 0);
