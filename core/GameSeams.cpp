@@ -10,7 +10,10 @@
 #include "progression/PlayerStats.h"
 #include "progression/SaveGame.h"
 #include "engine/scene/World.h"
+#include "engine/audio/AudioSource.h"
+#include "world/GameEventStateManager.h"
 #include "world/SpawnObjectScriptBase.h"
+#include "world/WorldDefinition.h"
 
 using engine::Log;
 
@@ -66,9 +69,42 @@ float WorldSpawnManager::CalculatePowerupScale() {
   NotBuilt("WorldSpawnManager.CalculatePowerupScale", false);
   return 1;
 }
-SpawnObjectScriptBase* WorldSpawnManager::GetBuildingFromBucket(int32_t, engine::Vector3, engine::Quaternion, bool) {
-  NotBuilt("WorldSpawnManager.GetBuildingFromBucket");
-  return nullptr;
+SpawnObjectScriptBase* WorldSpawnManager::GetBuildingFromBucket(int32_t classIdx, engine::Vector3 position,
+                                                                 engine::Quaternion rotation, bool executeSpawnEvents) {
+  NotBuilt("WorldSpawnManager.GetBuildingFromBucket (no pools: the template is copied)");
+  GameState* game = GameState::Instance();
+  WorldDefinition* world = game ? game->worldDef.get() : nullptr;
+  if (!world || classIdx < 0 || static_cast<size_t>(classIdx) >= world->ObjectDefinitions.size()) return nullptr;
+  SpawnObjectInfo& def = world->ObjectDefinitions[static_cast<size_t>(classIdx)];
+  engine::SceneObject* tmpl = def.templateObject.Get();
+  if (!tmpl) return nullptr;
+  engine::SceneObject* copy = engine::Instantiate(*tmpl, position, rotation);
+  auto* spawnable = copy->GetComponent<SpawnObjectScriptBase>();
+  if (!spawnable) {
+    engine::DestroyImmediate(copy);
+    return nullptr;
+  }
+  spawnable->classIdx = classIdx;
+  spawnable->recycled = false;
+  spawnable->SetSpawnableActive(true);
+  if (def.isDynamic && executeSpawnEvents) {
+    spawnable->OnSpawnedInWorld();
+    if (GameEventStateManager* events = GameEventStateManager::Instance())
+      events->ExecuteEventsForSpawnObject(spawnable, &def, 0);
+  }
+  return spawnable;
+}
+
+void WorldSpawnManager::RegisterSpawnEventForObjectDef(const std::string& objectID) { ++spawnEventCounts[objectID]; }
+
+int32_t WorldSpawnManager::GetSpawnCountForObjectDef(const std::string& objectID) const {
+  auto it = spawnEventCounts.find(objectID);
+  return it == spawnEventCounts.end() ? 0 : it->second;
+}
+
+bool WorldSpawnManager::ObjectIsRelevantToPlayer(engine::Vector3, float) const {
+  NotBuilt("WorldSpawnManager.ObjectIsRelevantToPlayer", false);
+  return true;
 }
 void WorldSpawnManager::RecycleBuildingIntoBucket(SpawnObjectScriptBase* building, int32_t classIdx,
                                                   bool notifyRecycle, bool) {
@@ -79,6 +115,7 @@ void WorldSpawnManager::RecycleBuildingIntoBucket(SpawnObjectScriptBase* buildin
                  ". index: " + std::to_string(classIdx));
     return;
   }
+  if (!building->GE_SpawnID.empty()) --spawnEventCounts[building->GE_SpawnID];
   building->GE_SpawnID.clear();
   building->recycled = true;
   if (notifyRecycle) building->BroadcastRecycledIntoPool();
@@ -91,15 +128,6 @@ void WorldSpawnManager::RecycleBuildingIntoBucket(SpawnObjectScriptBase* buildin
   building->recycleSelfWhenParentRecycled = false;
 }
 
-void GameEventStateManager::Init() { NotBuilt("GameEventStateManager.Init"); }
-void GameEventStateManager::Reset(WorldDefinition*, bool) { NotBuilt("GameEventStateManager.Reset"); }
-void GameEventStateManager::ExecuteEvent(const std::string&, engine::SceneObject*, int32_t, bool) {
-  NotBuilt("GameEventStateManager.ExecuteEvent");
-}
-void GameEventStateManager::Cleanup() { NotBuilt("GameEventStateManager.Cleanup"); }
-
-void MovementManager::init() { NotBuilt("MovementManager.init"); }
-
 void MusicGenerator::Init() { NotBuilt("MusicGenerator.Init"); }
 void MusicGenerator::SetGameState(CurrentGameState state) {
   NotBuilt("MusicGenerator.SetGameState");
@@ -109,6 +137,11 @@ void MusicGenerator::StartRound() { NotBuilt("MusicGenerator.StartRound"); }
 void MusicGenerator::StopAll() { NotBuilt("MusicGenerator.StopAll"); }
 void MusicGenerator::PlayOneShotFX(const std::shared_ptr<engine::AudioClip>&, float) {
   NotBuilt("MusicGenerator.PlayOneShotFX");
+}
+void MusicGenerator::PlayOneShotFX(const std::shared_ptr<engine::AudioClip>& clip, engine::AudioSource* source,
+                                   float volume) {
+  NotBuilt("MusicGenerator.PlayOneShotFX (played on the given source at the given volume)");
+  if (source && clip) source->PlayOneShot(clip, volume);
 }
 void MusicGenerator::PlayerJumped() { NotBuilt("MusicGenerator.PlayerJumped"); }
 

@@ -1,5 +1,5 @@
 // Stand-ins for the parts of the game that the game controller and the craft drive but that are not built
-// yet: the spawn manager, the game-event manager, the movement manager, the music director, the world editor, the
+// yet: the spawn manager, the music director, the world editor, the
 // frame-rate counter, the score-service client, parts of the analytics, and the world entry. Each is named
 // after the class and operation it stands for (seam::WorldSpawnManager::StartRound stands for
 // WorldSpawnManager.StartRound) and does only what can honestly be done today, usually nothing; the first
@@ -37,6 +37,7 @@ class PlayerCurrentStats;
 class Player;
 namespace engine {
 class AudioClip;
+class AudioSource;
 class Material;
 class Texture;
 }  // namespace engine
@@ -74,33 +75,25 @@ class WorldSpawnManager : public engine::Component {
   static constexpr const char* TAG_DELETE_ME = "delete_me";
   // Would store and return the pickups' magnet scale; 1 until pickups exist.
   static float CalculatePowerupScale();
-  // Would take an instance of class classIdx from its pool (or make one); there are no pools yet: none.
+  // Would take an instance of class classIdx from its pool; there are no pools yet, so it copies the class's
+  // template from the current world (none without one).
   SpawnObjectScriptBase* GetBuildingFromBucket(int32_t classIdx, engine::Vector3 position, engine::Quaternion rotation,
                                                bool executeSpawnEvents);
   // Does what recycling can without pools: marks the object recycled, runs its recycle hooks when asked,
   // clears its per-use state, hides and detaches it. It is not pushed into a pool (there is none yet).
   void RecycleBuildingIntoBucket(SpawnObjectScriptBase* building, int32_t classIdx, bool notifyRecycle,
                                  bool deferDisable);
+  // Live copies placed by spawn events, counted by key (tag or object id); recycling a copy uncounts it.
+  void RegisterSpawnEventForObjectDef(const std::string& objectID);
+  int32_t GetSpawnCountForObjectDef(const std::string& objectID) const;
+  // Whether the position lies in the craft's visible wedge, widened by checkRadius; true until the wedge exists.
+  bool ObjectIsRelevantToPlayer(engine::Vector3 position, float checkRadius) const;
+  std::map<std::string, int32_t> spawnEventCounts;
   // The craft it spawned (none yet).
   engine::Ref<Player> mPlayer;
   int32_t currentStage = 0;
   // Objects to destroy with the run (the "GameStartEvent" object among them).
   std::vector<engine::Ref<engine::SceneObject>> roundCleanupObjs;
-};
-
-class GameEventStateManager {
-public:
-  static void Init();
-  static void Reset(WorldDefinition* worldDef, bool editMode);
-  // Would run the world's event of that name from the source object.
-  static void ExecuteEvent(const std::string& eventName, engine::SceneObject* source, int32_t contextId,
-                           bool warnIfMissing);
-  static void Cleanup();
-};
-
-class MovementManager {
-public:
-  static void init();
 };
 
 // The music director: lives on the copy of the controller's music template.
@@ -112,6 +105,8 @@ class MusicGenerator : public engine::Component {
   void StopAll();
   // Would play the clip once at the effects volume on the main camera's source.
   void PlayOneShotFX(const std::shared_ptr<engine::AudioClip>& clip, float volume);
+  // The same on a given audio source: played once on it at the volume.
+  void PlayOneShotFX(const std::shared_ptr<engine::AudioClip>& clip, engine::AudioSource* source, float volume);
   void PlayerJumped();
   CurrentGameState lastState = GS_Unititialized;
 };

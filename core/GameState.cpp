@@ -22,6 +22,8 @@
 #include "ui/UIInput.h"
 #include "ui/VantorManager.h"
 #include "ui/VelkoraHUD.h"
+#include "world/GameEventStateManager.h"
+#include "world/SpawnObjectScriptBase.h"
 
 ENGINE_REGISTER_COMPONENT(GameState)
 
@@ -282,7 +284,7 @@ void GameState::StartRound(bool isRoundRestart) {
     seam::WorldSpawnManager* manager = copy->GetComponent<seam::WorldSpawnManager>();
     mSpawnManager = manager ? manager : copy->AddComponent<seam::WorldSpawnManager>();
   }
-  seam::GameEventStateManager::Reset(worldDef.get(), false);
+  if (GameEventStateManager* events = GameEventStateManager::Instance()) events->Reset(worldDef.get(), false);
   mSpawnManager->StartRound(worldDef.get());
 
   mPlayer = mSpawnManager->mPlayer;
@@ -312,7 +314,9 @@ void GameState::StartRound(bool isRoundRestart) {
 
   SceneObject* startEvent = SceneObject::Create("GameStartEvent");
   mSpawnManager->AddRoundCleanupObj(startEvent);
-  seam::GameEventStateManager::ExecuteEvent("GameStart", startEvent, -1, false);
+  auto* startSource = startEvent->AddComponent<SpawnObjectScriptBase>();
+  if (GameEventStateManager* events = GameEventStateManager::Instance())
+    events->ExecuteEvent("GameStart", startSource, -1, false);
 
   SetGameState(GS_Playing);
   if (freshRun) ++mRoundsPlayedThisSession;
@@ -426,7 +430,7 @@ void GameState::ExitWorldCleanup() {
     engine::DestroyImmediate(&manager->gameObject());
     mSpawnManager = nullptr;
   }
-  seam::GameEventStateManager::Cleanup();
+  if (GameEventStateManager* events = GameEventStateManager::Instance()) events->Cleanup();
   if (worldDef) {
     worldDef->Cleanup();
     worldDef = nullptr;

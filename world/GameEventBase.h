@@ -1,8 +1,8 @@
 // The base of every node of a world's scripted event tree: an identifier and optional conditions. Inner
 // nodes are groups (GameEventGroup); leaves are the GE_ kinds. Files name a node's kind with xsi:type.
 //
-// These are the stored records; running them (Execute, requirements, object links) belongs to the event
-// runtime.
+// Execute makes the routine of one execution for a source object; the caller starts it on the source (see
+// GameEventStateManager), so the event stops with its source. Records are shared by every execution.
 #pragma once
 
 #include <memory>
@@ -11,7 +11,15 @@
 #include <vector>
 
 #include "engine/reflect/Reflect.h"
+#include "engine/scene/Routine.h"
 #include "world/GameEventConditionList.h"
+#include "world/GameObjectLink.h"
+
+class Player;
+class SpawnObjectScriptBase;
+namespace engine {
+class SceneObject;
+}
 
 class GameEventBase {
 public:
@@ -38,4 +46,19 @@ public:
   // The first child whose eventID equals childID exactly; none for a leaf or when no child matches.
   virtual GameEventBase* FindDirectChild(std::string_view childID);
   virtual int NumChildren() const { return 0; }
+  // eventID + " (" + kind name + ")".
+  std::string GetLabel() const;
+
+  // --- Running --------------------------------------------------------------------------------------------
+  // The routine of one execution; the base's ends at its first step without doing anything.
+  virtual engine::Routine Execute(SpawnObjectScriptBase* source, int32_t contextID);
+  // Whether the node may run now: no conditions, or its conditions hold.
+  bool MeetsRequirements() const;
+  // The scene object a link names (logging "Couldn't find object from link!" when it names nothing there).
+  static engine::SceneObject* FindObjectFromLink(const GameObjectLink& link, engine::SceneObject* sourceObj,
+                                                 int32_t contextID);
+  // The craft's x one frame ahead; 0 without a craft.
+  static float PredictPlayerPostion(const Player* p);
+  static float EaseInSine(float t);
+  static float EaseInQuadratic(float t) { return t * t; }
 };
