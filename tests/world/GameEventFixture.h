@@ -34,6 +34,7 @@ public:
     float time;
     int32_t context;
     std::string source;
+    std::string id;
   };
   explicit GE_Mark(std::vector<Run>* runs_, int frames_ = 0, std::string id = {}) : runs(runs_), frames(frames_) {
     eventID = std::move(id);
@@ -43,7 +44,7 @@ public:
   engine::Routine Execute(SpawnObjectScriptBase* source, int32_t contextID) override {
     GameEventStateManager::LiveRoutine live;
     runs->push_back({engine::Time::frameCount(), engine::Time::time(), contextID,
-                     source ? source->gameObject().name() : std::string()});
+                     source ? source->gameObject().name() : std::string(), eventID});
     if (frames > 0) co_await engine::WaitForFrames{frames};
   }
 };
