@@ -22,6 +22,7 @@
 #include "engine/io/Application.h"
 #include "engine/io/Log.h"
 #include "engine/io/Web.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/FramePacer.h"
 #include "engine/scene/World.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
   engine::World world;
   engine::InputSystem input(world);
   engine::AudioSystem audio(world);
+  // The field's buildings, the craft's hover probe and the shadow test cast against it.
+  engine::PhysicsWorld physics(&world);
   std::unique_ptr<engine::RenderSystem> render;
   if (!headless) render = engine::RenderSystem::CreateWindowed({});
   if (!render) {

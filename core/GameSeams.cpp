@@ -11,9 +11,8 @@
 #include "progression/SaveGame.h"
 #include "engine/scene/World.h"
 #include "engine/audio/AudioSource.h"
-#include "world/GameEventStateManager.h"
 #include "world/SpawnObjectScriptBase.h"
-#include "world/WorldDefinition.h"
+#include "world/WorldSpawnManager.h"
 
 using engine::Log;
 
@@ -52,81 +51,19 @@ void ResetProcessState() {
   Noticed().clear();
 }
 
-void WorldSpawnManager::StartRound(WorldDefinition*) { NotBuilt("WorldSpawnManager.StartRound"); }
-void WorldSpawnManager::CleanupWorld(bool) {
-  NotBuilt("WorldSpawnManager.CleanupWorld");
-  // What the spawn manager owns for the run goes with it.
-  for (auto& r : roundCleanupObjs)
-    if (engine::SceneObject* o = r.Get()) engine::DestroyImmediate(o);
-  roundCleanupObjs.clear();
+// The spawn manager's neighbours: called inside its own steps, so kept out of the controller's journal.
+void Powerup_RandomSpawner::ResetRound(WorldSpawnManager*) { NotBuilt("Powerup_RandomSpawner.ResetRound", false); }
+void Powerup_RandomSpawner::DestroyPools() { NotBuilt("Powerup_RandomSpawner.DestroyPools", false); }
+void Powerup_RandomSpawner::PlayerTeleportedToOrigin(float) {
+  NotBuilt("Powerup_RandomSpawner.PlayerTeleportedToOrigin", false);
 }
-void WorldSpawnManager::AddRoundCleanupObj(engine::SceneObject* obj) {
-  CallJournal::Note("WorldSpawnManager.AddRoundCleanupObj");
-  roundCleanupObjs.emplace_back(obj);
-}
-void WorldSpawnManager::StaticInit() { CallJournal::Note("WorldSpawnManager.StaticInit"); }
-float WorldSpawnManager::CalculatePowerupScale() {
-  NotBuilt("WorldSpawnManager.CalculatePowerupScale", false);
-  return 1;
-}
-SpawnObjectScriptBase* WorldSpawnManager::GetBuildingFromBucket(int32_t classIdx, engine::Vector3 position,
-                                                                 engine::Quaternion rotation, bool executeSpawnEvents) {
-  NotBuilt("WorldSpawnManager.GetBuildingFromBucket (no pools: the template is copied)");
-  GameState* game = GameState::Instance();
-  WorldDefinition* world = game ? game->worldDef.get() : nullptr;
-  if (!world || classIdx < 0 || static_cast<size_t>(classIdx) >= world->ObjectDefinitions.size()) return nullptr;
-  SpawnObjectInfo& def = world->ObjectDefinitions[static_cast<size_t>(classIdx)];
-  engine::SceneObject* tmpl = def.templateObject.Get();
-  if (!tmpl) return nullptr;
-  engine::SceneObject* copy = engine::Instantiate(*tmpl, position, rotation);
-  auto* spawnable = copy->GetComponent<SpawnObjectScriptBase>();
-  if (!spawnable) {
-    engine::DestroyImmediate(copy);
-    return nullptr;
-  }
-  spawnable->classIdx = classIdx;
-  spawnable->recycled = false;
-  spawnable->SetSpawnableActive(true);
-  if (def.isDynamic && executeSpawnEvents) {
-    spawnable->OnSpawnedInWorld();
-    if (GameEventStateManager* events = GameEventStateManager::Instance())
-      events->ExecuteEventsForSpawnObject(spawnable, &def, 0);
-  }
-  return spawnable;
-}
-
-void WorldSpawnManager::RegisterSpawnEventForObjectDef(const std::string& objectID) { ++spawnEventCounts[objectID]; }
-
-int32_t WorldSpawnManager::GetSpawnCountForObjectDef(const std::string& objectID) const {
-  auto it = spawnEventCounts.find(objectID);
-  return it == spawnEventCounts.end() ? 0 : it->second;
-}
-
-bool WorldSpawnManager::ObjectIsRelevantToPlayer(engine::Vector3, float) const {
-  NotBuilt("WorldSpawnManager.ObjectIsRelevantToPlayer", false);
-  return true;
-}
-void WorldSpawnManager::RecycleBuildingIntoBucket(SpawnObjectScriptBase* building, int32_t classIdx,
-                                                  bool notifyRecycle, bool) {
-  NotBuilt("WorldSpawnManager.RecycleBuildingIntoBucket (no pools: the object is hidden, not pooled)");
-  if (!building) return;
-  if (classIdx < 0) {
-    Log::Warning("Couldn't recycle bulding because class index was out of range: " + building->gameObject().name() +
-                 ". index: " + std::to_string(classIdx));
-    return;
-  }
-  if (!building->GE_SpawnID.empty()) --spawnEventCounts[building->GE_SpawnID];
-  building->GE_SpawnID.clear();
-  building->recycled = true;
-  if (notifyRecycle) building->BroadcastRecycledIntoPool();
-  // A recycle hook may have destroyed it (DestroyOnRecycle).
-  if (!building->IsAlive()) return;
-  building->noEarlyCull = false;
-  building->spawnedChunkIdx = -1;
-  building->SetSpawnableActive(false);
-  if (building->transform().parent()) building->transform().SetParent(nullptr, true);
-  building->recycleSelfWhenParentRecycled = false;
-}
+void Powerup::ResetAllPowerupsList() { NotBuilt("Powerup.ResetAllPowerupsList", false); }
+void UserWorldPortal::ResetRound() { NotBuilt("UserWorldPortal.ResetRound", false); }
+void UserWorldPortal::PlayerTeleported(float) { NotBuilt("UserWorldPortal.PlayerTeleported", false); }
+void PlaneShadow::SetCamera(engine::Camera*) { NotBuilt("PlaneShadow.camera", false); }
+void PlaneShadow::SetLight(engine::Light*) { NotBuilt("PlaneShadow.light", false); }
+void PlaneShadow::SetPlane(engine::Transform*) { NotBuilt("PlaneShadow.plane", false); }
+void PlaneShadow::SetProjectedRenderer(engine::Renderer*) { NotBuilt("PlaneShadow.projectedRenderer", false); }
 
 void MusicGenerator::Init() { NotBuilt("MusicGenerator.Init"); }
 void MusicGenerator::SetGameState(CurrentGameState state) {
@@ -212,5 +149,11 @@ void ScreenOps::SetDecalToMaterial(engine::Material*, const std::shared_ptr<engi
 }
 
 void WorldEntry::DoPortalWorldSequence() { NotBuilt("GameState.DoPortalWorldSequence"); }
+bool WorldEntry::RegionClearedShouldContinue() {
+  GameState* game = GameState::Instance();
+  if (!game || !game->inPortalWorld) return true;
+  NotBuilt("GameState.RegionClearedShouldContinue (the way back from a portal world)", false);
+  return false;
+}
 
 }  // namespace seam

@@ -1,8 +1,8 @@
-// Stand-ins for the parts of the game that the game controller and the craft drive but that are not built
-// yet: the spawn manager, the music director, the world editor, the
+// Stand-ins for the parts of the game that the game controller, the craft and the spawn manager drive but
+// that are not built yet: the music director, the world editor, the
 // frame-rate counter, the score-service client, parts of the analytics, and the world entry. Each is named
-// after the class and operation it stands for (seam::WorldSpawnManager::StartRound stands for
-// WorldSpawnManager.StartRound) and does only what can honestly be done today, usually nothing; the first
+// after the class and operation it stands for (seam::MusicGenerator::StartRound stands for
+// MusicGenerator.StartRound) and does only what can honestly be done today, usually nothing; the first
 // call of each says so in the log. When the real part lands, its seam goes and the call sites drop the
 // "seam::" prefix.
 //
@@ -31,11 +31,17 @@
 
 class WorldDefinition;
 class WorldInfo;
+class WorldSpawnManager;
+class SpawnObjectInfo;
 class SpawnObjectScriptBase;
 class SunPivot;
 class PlayerCurrentStats;
 class Player;
 namespace engine {
+class Camera;
+class Light;
+class Renderer;
+class Transform;
 class AudioClip;
 class AudioSource;
 class Material;
@@ -61,39 +67,34 @@ namespace seam {
 // more telling entry itself).
 void NotBuilt(const char* operation, bool note = true);
 
-// The spawn manager of a world: lives on the copy of the controller's spawn-manager template.
-class WorldSpawnManager : public engine::Component {
-  ENGINE_COMPONENT(WorldSpawnManager)
-  // Would clear the field or set up the world, spawn and start the craft, seed the day's random generator
-  // and choose the first region's patterns.
-  void StartRound(WorldDefinition* worldDef);
-  void CleanupWorld(bool exitingMode);
-  void AddRoundCleanupObj(engine::SceneObject* obj);
-  static void StaticInit();
-  // Tags of the field's objects: spawned buildings and their templates, and merged parts on their way out.
-  static constexpr const char* TAG_BUILDINGS = "buildings";
-  static constexpr const char* TAG_DELETE_ME = "delete_me";
-  // Would store and return the pickups' magnet scale; 1 until pickups exist.
-  static float CalculatePowerupScale();
-  // Would take an instance of class classIdx from its pool; there are no pools yet, so it copies the class's
-  // template from the current world (none without one).
-  SpawnObjectScriptBase* GetBuildingFromBucket(int32_t classIdx, engine::Vector3 position, engine::Quaternion rotation,
-                                               bool executeSpawnEvents);
-  // Does what recycling can without pools: marks the object recycled, runs its recycle hooks when asked,
-  // clears its per-use state, hides and detaches it. It is not pushed into a pool (there is none yet).
-  void RecycleBuildingIntoBucket(SpawnObjectScriptBase* building, int32_t classIdx, bool notifyRecycle,
-                                 bool deferDisable);
-  // Live copies placed by spawn events, counted by key (tag or object id); recycling a copy uncounts it.
-  void RegisterSpawnEventForObjectDef(const std::string& objectID);
-  int32_t GetSpawnCountForObjectDef(const std::string& objectID) const;
-  // Whether the position lies in the craft's visible wedge, widened by checkRadius; true until the wedge exists.
-  bool ObjectIsRelevantToPlayer(engine::Vector3 position, float checkRadius) const;
-  std::map<std::string, int32_t> spawnEventCounts;
-  // The craft it spawned (none yet).
-  engine::Ref<Player> mPlayer;
-  int32_t currentStage = 0;
-  // Objects to destroy with the run (the "GameStartEvent" object among them).
-  std::vector<engine::Ref<engine::SceneObject>> roundCleanupObjs;
+// The random pickup spawners along the field.
+class Powerup_RandomSpawner {
+public:
+  static void ResetRound(WorldSpawnManager* manager);
+  static void DestroyPools();
+  static void PlayerTeleportedToOrigin(float shift);
+};
+
+class Powerup {
+public:
+  static void ResetAllPowerupsList();
+};
+
+// The portals to user worlds along the field.
+class UserWorldPortal {
+public:
+  static void ResetRound();
+  static void PlayerTeleported(float shift);
+};
+
+// The planar shadow projector of the craft and the clouds: the spawn manager hands it its camera, light,
+// plane and renderer.
+class PlaneShadow : public engine::Component {
+  ENGINE_COMPONENT(PlaneShadow)
+  void SetCamera(engine::Camera* camera);
+  void SetLight(engine::Light* light);
+  void SetPlane(engine::Transform* plane);
+  void SetProjectedRenderer(engine::Renderer* renderer);
 };
 
 // The music director: lives on the copy of the controller's music template.
@@ -164,6 +165,9 @@ public:
   static void EnterGameMode(const std::shared_ptr<WorldInfo>& worldInfo, const std::function<void()>& onSuccess,
                             const std::function<void()>& onFailed);
   static void DoPortalWorldSequence();
+  // GameState.RegionClearedShouldContinue: false in a portal world, whose first region end starts the way
+  // back (not built yet); true everywhere else.
+  static bool RegionClearedShouldContinue();
 };
 
 // Screen operations the controller calls that the screens do not have yet.

@@ -281,9 +281,10 @@ void GameState::StartRound(bool isRoundRestart) {
       Log::Error("GameState has no spawn manager template (mSpawnManagerPrefab); the run has an empty one");
       copy = SceneObject::Create("WorldSpawnManager");
     }
-    seam::WorldSpawnManager* manager = copy->GetComponent<seam::WorldSpawnManager>();
-    mSpawnManager = manager ? manager : copy->AddComponent<seam::WorldSpawnManager>();
+    WorldSpawnManager* manager = copy->GetComponent<WorldSpawnManager>();
+    mSpawnManager = manager ? manager : copy->AddComponent<WorldSpawnManager>();
   }
+  Calls("GameEventStateManager.Reset");
   if (GameEventStateManager* events = GameEventStateManager::Instance()) events->Reset(worldDef.get(), false);
   mSpawnManager->StartRound(worldDef.get());
 
@@ -315,6 +316,7 @@ void GameState::StartRound(bool isRoundRestart) {
   SceneObject* startEvent = SceneObject::Create("GameStartEvent");
   mSpawnManager->AddRoundCleanupObj(startEvent);
   auto* startSource = startEvent->AddComponent<SpawnObjectScriptBase>();
+  Calls("GameEventStateManager.ExecuteEvent");
   if (GameEventStateManager* events = GameEventStateManager::Instance())
     events->ExecuteEvent("GameStart", startSource, -1, false);
 
@@ -425,7 +427,7 @@ engine::Routine GameState::GotoLaunchScreen_Async(bool doTransitionFlash, bool f
 }
 
 void GameState::ExitWorldCleanup() {
-  if (seam::WorldSpawnManager* manager = mSpawnManager.Get()) {
+  if (WorldSpawnManager* manager = mSpawnManager.Get()) {
     manager->CleanupWorld(true);
     engine::DestroyImmediate(&manager->gameObject());
     mSpawnManager = nullptr;

@@ -46,6 +46,7 @@
 #include "world/ModWorldData.h"
 #include "world/SavedWorldState.h"
 #include "world/WorldDefinition.h"
+#include "world/WorldSpawnManager.h"
 
 namespace engine {
 class TextMesh;
@@ -155,7 +156,7 @@ class GameState : public engine::Component {
   bool mFPSAsk = false;
   engine::Ref<Player> mPlayer;
   engine::Ref<SunPivot> mSunPivot;
-  engine::Ref<seam::WorldSpawnManager> mSpawnManager;
+  engine::Ref<WorldSpawnManager> mSpawnManager;
   engine::Ref<seam::MusicGenerator> mMusicGenerator;
   engine::Ref<seam::WorldEditor> editor;
   engine::Ref<engine::SceneObject> VantorCam;
@@ -199,8 +200,8 @@ class GameState : public engine::Component {
   // --- Access ---------------------------------------------------------------------------------------------
   SunPivot* sunPivot() const { return mSunPivot.Get(); }
   void SetSunPivot(SunPivot* s) { mSunPivot = s; }
-  seam::WorldSpawnManager* spawnManager() const { return mSpawnManager.Get(); }
-  void SetSpawnManager(seam::WorldSpawnManager* m) { mSpawnManager = m; }
+  WorldSpawnManager* spawnManager() const { return mSpawnManager.Get(); }
+  void SetSpawnManager(WorldSpawnManager* m) { mSpawnManager = m; }
   const std::shared_ptr<GameEnvironmentOverride>& overrideParms() const { return gameOverrideParms; }
   void SetOverrideParms(std::shared_ptr<GameEnvironmentOverride> p) { gameOverrideParms = std::move(p); }
   int32_t RoundsPlayedThisSession() const { return mRoundsPlayedThisSession; }

@@ -176,7 +176,7 @@ engine::Routine GameState::DoLoadSequence() {
   SerializeOptions(false);
   SpawnMusicGenerator();
   if (seam::MusicGenerator* music = mMusicGenerator.Get()) music->SetGameState(GS_LaunchScreen);
-  seam::WorldSpawnManager::StaticInit();
+  WorldSpawnManager::StaticInit();
   VKAInput::UpdateUIControllerStrings();
   if (!mStats) Log::Error("GameState.mStats was null at the end of DoLoadSequence()");
   mLoadElapsed = RealTime() - mLoadStartTime;

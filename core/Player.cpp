@@ -34,6 +34,7 @@
 #include "ui/VelkoraHUD.h"
 #include "world/GameEventStateManager.h"
 #include "world/SpawnObjectScriptBase.h"
+#include "world/WorldSpawnManager.h"
 
 using engine::Input;
 using engine::KeyCode;
@@ -140,7 +141,7 @@ std::string Player::GetIOSTouchModeLabel(IOSTouchMode forMode) {
 
 int32_t Player::Stage() const {
   GameState* game = GameState::Instance();
-  seam::WorldSpawnManager* manager = game ? game->spawnManager() : nullptr;
+  WorldSpawnManager* manager = game ? game->spawnManager() : nullptr;
   return manager ? manager->currentStage : 0;
 }
 
@@ -798,7 +799,12 @@ void Player::EndBooster() { seam::NotBuilt("Player.EndBooster"); }
 void Player::DisableJumpPowerup(bool) { seam::NotBuilt("Player.DisableJumpPowerup"); }
 void Player::UpdateHUD_Jumps() { seam::NotBuilt("Player.UpdateHUD_Jumps", false); }
 void Player::UpdateHUD_Shields() { seam::NotBuilt("Player.UpdateHUD_Shields", false); }
-void Player::OverrideStage(int32_t) { seam::NotBuilt("WorldSpawnManager.OverrideStage"); }
+void Player::OverrideStage(int32_t stage) {
+  GameState* game = GameState::Instance();
+  if (WorldSpawnManager* manager = game ? game->spawnManager() : nullptr) manager->OverrideStage(stage);
+}
+void Player::AdvanceToStage(int32_t) { seam::NotBuilt("Player.AdvanceToStage", false); }
+void Player::SetupTrails(int32_t) { seam::NotBuilt("Player.SetupTrails", false); }
 void Player::TryHint(const char*) { seam::NotBuilt("HintManager.TryHint"); }
 void Player::UpdateGroundBlur() { seam::NotBuilt("Player.UpdateGroundBlur", false); }
 void Player::UpdateTrailTwist(float) { seam::NotBuilt("Player.UpdateTrailTwist", false); }

@@ -220,6 +220,10 @@ public:
   void UpdateHUD_Jumps();
   void UpdateHUD_Shields();
   void OverrideStage(int32_t stage);
+  // The spawn manager's region advance: the craft enters region stage (0 for the first).
+  void AdvanceToStage(int32_t stage);
+  // Builds the craft's trails from entry trailIndex of the controller's trail templates.
+  void SetupTrails(int32_t trailIndex);
   void TryHint(const char* hint);
   void UpdateGroundBlur();
   void UpdateTrailTwist(float rollSpeed);

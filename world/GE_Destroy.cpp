@@ -10,6 +10,7 @@
 #include "world/GameEventStateManager.h"
 #include "world/MovementManager.h"
 #include "world/SpawnObjectScriptBase.h"
+#include "world/WorldSpawnManager.h"
 
 void GE_Destroy::Reflect(engine::FieldVisitor& v) {
   GameEventBase::Reflect(v);
@@ -23,7 +24,7 @@ engine::Routine GE_Destroy::Execute(SpawnObjectScriptBase* source, int32_t conte
   if (!target) {
     engine::Log::Info("GE_Destroy passed null object");
   } else if (auto* s = target->GetComponent<SpawnObjectScriptBase>()) {
-    seam::WorldSpawnManager* spawner = game ? game->spawnManager() : nullptr;
+    WorldSpawnManager* spawner = game ? game->spawnManager() : nullptr;
     // Recycling the event's own source stops this routine as well.
     if (spawner && s->classIdx >= 0 && !s->recycled) spawner->RecycleBuildingIntoBucket(s, s->classIdx, true, false);
   } else if (GameEventStateManager::IsRunObject(target)) {

@@ -7,6 +7,7 @@
 #include "engine/scene/World.h"
 #include "world/GameEventStateManager.h"
 #include "world/SpawnObjectScriptBase.h"
+#include "world/WorldSpawnManager.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Renderer.h"
 #include "world/WorldFileFields.h"
@@ -54,7 +55,7 @@ engine::Routine GE_Shockwave::Execute(SpawnObjectScriptBase* source, int32_t con
   if (!GameEventStateManager::MaySpawnEventObject()) co_return;
   const engine::Vector3 position = centre->transform().position();
   engine::Vector3 scale = engine::Vector3::one();
-  seam::WorldSpawnManager* spawner = game->spawnManager();
+  WorldSpawnManager* spawner = game->spawnManager();
   GameEventAssetLibrary* library = game->mAssetLibrary.Get();
   engine::SceneObject* sphereTemplate = drawSphere && library ? library->FindGameObject(debugSpherePrefabName) : nullptr;
   engine::Ref<engine::SceneObject> sphere;

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "world/GameEventStateManager.h"
 #include "world/SpawnObjectScriptBase.h"
+#include "world/WorldSpawnManager.h"
 #include "world/WorldDefinition.h"
 #include "world/WorldFileFields.h"
 
@@ -54,7 +55,7 @@ engine::Routine GE_Spawn::Execute(SpawnObjectScriptBase* source, int32_t context
     engine::Log::Error("Couldn't find ref object: " + id);
     co_return;
   }
-  seam::WorldSpawnManager* spawner = game->spawnManager();
+  WorldSpawnManager* spawner = game->spawnManager();
   if (!spawner) co_return;
   const std::string key = spawnedLimitIDTag && !spawnedLimitIDTag->empty() ? *spawnedLimitIDTag : id;
   if (spawnedLimit >= 1 && spawner->GetSpawnCountForObjectDef(key) >= spawnedLimit) co_return;
@@ -101,7 +102,7 @@ engine::Routine GE_Spawn::DoRecycleAfterTime(float delay, engine::Ref<SpawnObjec
   SpawnObjectScriptBase* o = obj.Get();
   if (!o || o->recycled) co_return;
   GameState* game = GameState::Instance();
-  seam::WorldSpawnManager* spawner = game ? game->spawnManager() : nullptr;
+  WorldSpawnManager* spawner = game ? game->spawnManager() : nullptr;
   if (!spawner) co_return;
   o->transform().SetParent(nullptr, true);
   // Stops this routine too: nothing may follow.

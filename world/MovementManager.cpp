@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "world/GameEventBase.h"
 #include "world/SpawnObjectScriptBase.h"
+#include "world/WorldSpawnManager.h"
 
 using engine::Quaternion;
 using engine::Transform;
@@ -219,7 +220,7 @@ void MovementManager::UpdateAll() {
 
   GameState* game = GameState::Instance();
   Player* player = game ? game->mPlayer.Get() : nullptr;
-  seam::WorldSpawnManager* spawner = game ? game->spawnManager() : nullptr;
+  WorldSpawnManager* spawner = game ? game->spawnManager() : nullptr;
   const bool throttle = player && activeMovements.size() > static_cast<size_t>(kMaxUpdatesPerFrame);
   const float playerX = player ? player->transform().position().x : 0;
 

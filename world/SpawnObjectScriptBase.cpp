@@ -76,7 +76,7 @@ void SpawnObjectScriptBase::RecycledIntoPool() {
 void SpawnObjectScriptBase::NotifyParentWasRecycled() {
   if (!recycleSelfWhenParentRecycled || recycled || classIdx == -1) return;
   GameState* game = GameState::Instance();
-  seam::WorldSpawnManager* spawner = game ? game->spawnManager() : nullptr;
+  WorldSpawnManager* spawner = game ? game->spawnManager() : nullptr;
   if (!spawner) {
     engine::Log::Warning("Couldn't recycle " + gameObject().name() + " with its parent: there is no spawn manager");
     return;

@@ -126,7 +126,7 @@ SceneObject* WorldDefinition::ConstructSpawnObjectPrefab(SpawnObjectInfo& def, i
           base->transform().rotation() * engine::Quaternion::Euler(def.rotation.ToVector());
       tmpl = world.Instantiate(*base, def.offset.ToVector(), rotation);
       tmpl->SetName(def.id + "_SpawnTemplate");
-      tmpl->SetTag(seam::WorldSpawnManager::TAG_BUILDINGS);
+      tmpl->SetTag(WorldSpawnManager::TAG_BUILDINGS);
       // Base objects are kept inactive; the template is built live and hidden once the world has loaded.
       tmpl->SetActive(true);
       def.templateObject = tmpl;
@@ -374,7 +374,7 @@ bool WorldDefinition::CombineObjectMeshes(SceneObject& master, SpawnObjectInfo& 
   std::vector<engine::Renderer*> renderers = InChildren<engine::Renderer>(master);
   for (auto it = renderers.rbegin(); it != renderers.rend(); ++it) {
     SceneObject& o = (*it)->gameObject();
-    if (&o != &master && o.IsAlive() && o.CompareTag(seam::WorldSpawnManager::TAG_DELETE_ME)) DetachAndDestroy(o);
+    if (&o != &master && o.IsAlive() && o.CompareTag(WorldSpawnManager::TAG_DELETE_ME)) DetachAndDestroy(o);
   }
 
   mt.SetRotation(rotation);
@@ -435,9 +435,9 @@ void WorldDefinition::CombineMeshes_PerMatList(SceneObject& masterObject, PerMat
 
     for (auto it = renderers.rbegin(); it != renderers.rend(); ++it)
       if (*it && &(*it)->gameObject() != &masterObject)
-        (*it)->gameObject().SetTag(seam::WorldSpawnManager::TAG_DELETE_ME);
+        (*it)->gameObject().SetTag(WorldSpawnManager::TAG_DELETE_ME);
     target->SetLayer(GameState::LAYER_BUILDINGS);
-    target->SetTag(seam::WorldSpawnManager::TAG_BUILDINGS);
+    target->SetTag(WorldSpawnManager::TAG_BUILDINGS);
 
     if (setupReflectedGeometry) {
       // The mirror image below the water line.
@@ -479,7 +479,7 @@ void WorldDefinition::ResetSpawnObject(SpawnObjectScriptBase& live, SpawnObjectI
       continue;
     }
     GameState* game = GameState::Instance();
-    seam::WorldSpawnManager* spawner = game ? game->spawnManager() : nullptr;
+    WorldSpawnManager* spawner = game ? game->spawnManager() : nullptr;
     SpawnObjectScriptBase* fresh =
         spawner ? spawner->GetBuildingFromBucket(childIdx, {0, 0, 0}, engine::Quaternion::identity(), false) : nullptr;
     if (!fresh) {

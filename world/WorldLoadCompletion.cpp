@@ -102,7 +102,7 @@ void WorldSaveLoad::OptimizeSpawnPatternObjs(WorldDefinition& worldDef) {
 void WorldSaveLoad::FinalizeSpawnPrefabs(WorldDefinition& def) {
   // "Live" is the running program: the game controller exists (a bare test scene has none).
   const bool live = GameState::Instance() != nullptr;
-  if (live) seam::WorldSpawnManager::CalculatePowerupScale();
+  if (live) WorldSpawnManager::CalculatePowerupScale();
   engine::World& world = engine::World::Get();
   for (size_t i = 0; i < def.ObjectDefinitions.size(); ++i) {
     SpawnObjectInfo& info = def.ObjectDefinitions[i];

@@ -1,4 +1,4 @@
-// A craft ready to fly, without the spawn manager: what its world set-up will do (copy a ship, set it up for
+// A craft ready to fly, without the spawn manager's field: what its world set-up will do (copy a ship, set it up for
 // the world, start a run) done by hand, over fixture geometry of boxes on the building and ground layers.
 // The light level is set directly (there is no sun yet).
 #pragma once
@@ -38,7 +38,10 @@ protected:
     start->transform().SetPositionAndRotation({0, 3.6f, 0}, engine::Quaternion::Euler(0, 90, 0));
     game->mPlayerStartPoint = &start->transform();
     engine::SceneObject* managerObj = engine::SceneObject::Create("WorldSpawnManager");
-    manager = managerObj->AddComponent<seam::WorldSpawnManager>();
+    manager = managerObj->AddComponent<WorldSpawnManager>();
+    // The first region of a run, with no field laid: these tests fly over their own boxes.
+    manager->currentStage = 0;
+    manager->SetEnabled(false);
     game->SetSpawnManager(manager);
     game->roundStats = std::make_shared<CurrentRoundStats>();
   }
@@ -102,7 +105,7 @@ protected:
 
   std::unique_ptr<engine::PhysicsWorld> mPhysics;
   engine::SceneObject* rig = nullptr;
-  seam::WorldSpawnManager* manager = nullptr;
+  WorldSpawnManager* manager = nullptr;
   Player* player = nullptr;
 };
 

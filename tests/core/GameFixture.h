@@ -96,7 +96,7 @@ protected:
     game = gameObject->AddComponent<GameState>();
     game->mStatsLogic = gameObject->AddComponent<PlayerStats>();
     game->primaryCamera = cam;
-    game->mSpawnManagerPrefab = Template<seam::WorldSpawnManager>("SpawnManagerTemplate");
+    game->mSpawnManagerPrefab = Template<WorldSpawnManager>("SpawnManagerTemplate");
     game->mMusicGeneratorPrefab = Template<seam::MusicGenerator>("MusicTemplate");
     game->editorPrefab = Template<seam::WorldEditor>("EditorTemplate");
     game->SunPivotPrefab = Template<SunPivot>("SunTemplate");

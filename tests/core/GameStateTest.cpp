@@ -101,13 +101,13 @@ TEST_F(GameStateTest, StartRound_DrivesItsNeighboursInOrder) {
   EXPECT_FALSE(sun->mLightAndColorOverrides.empty()) << "the white flash rides on the sun";
 
   // The spawn manager is a copy of the template, which stays hidden; the start event belongs to the run.
-  seam::WorldSpawnManager* manager = game->spawnManager();
+  WorldSpawnManager* manager = game->spawnManager();
   ASSERT_NE(manager, nullptr);
   EXPECT_NE(&manager->gameObject(), game->mSpawnManagerPrefab.Get());
   EXPECT_TRUE(manager->gameObject().activeSelf());
   EXPECT_FALSE(game->mSpawnManagerPrefab->activeSelf());
-  ASSERT_EQ(manager->roundCleanupObjs.size(), 1u);
-  EXPECT_EQ(manager->roundCleanupObjs[0]->name(), "GameStartEvent");
+  ASSERT_EQ(manager->mRoundCleanupObjects.size(), 1u);
+  EXPECT_EQ(manager->mRoundCleanupObjects[0]->name(), "GameStartEvent");
 }
 
 TEST_F(GameStateTest, StartRound_EveryStateChangeIsAnnouncedAfterItIsStored) {
@@ -126,7 +126,7 @@ TEST_F(GameStateTest, StartRound_EveryStateChangeIsAnnouncedAfterItIsStored) {
 
 TEST_F(GameStateTest, QuickRestart_KeepsTheWorldAndMakesANewRecord) {
   game->StartRound(false);
-  seam::WorldSpawnManager* manager = game->spawnManager();
+  WorldSpawnManager* manager = game->spawnManager();
   std::shared_ptr<CurrentRoundStats> first = game->roundStats;
   first->score = 4200;
   std::shared_ptr<WorldDefinition> world = game->worldDef;
@@ -234,8 +234,8 @@ TEST_F(GameStateTest, LowQualityAccepted_SwitchesLevelBloomAndTheSaveKey) {
 TEST_F(GameStateTest, GotoLaunchScreen_ClearsTheWorldAndThePortalTrip) {
   CodeEventProbe* activate = engine::SceneObject::Create("ActivateLaunchScreen")->AddComponent<CodeEventProbe>();
   game->StartRound(false);
-  engine::Ref<seam::WorldSpawnManager> manager = game->spawnManager();
-  engine::Ref<engine::SceneObject> startEvent = manager->roundCleanupObjs[0];
+  engine::Ref<WorldSpawnManager> manager = game->spawnManager();
+  engine::Ref<engine::SceneObject> startEvent = manager->mRoundCleanupObjects[0];
   game->portalSaveWorldState = std::make_shared<SavedWorldState>();
   game->inPortalWorld = true;
   game->returningFromPortalWorld = true;

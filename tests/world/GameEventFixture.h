@@ -23,6 +23,7 @@
 #include "world/MovementManager.h"
 #include "world/SpawnObjectScriptBase.h"
 #include "world/WorldSaveLoad.h"
+#include "world/WorldSpawnManager.h"
 
 namespace worldtest {
 
@@ -61,7 +62,7 @@ protected:
     ASSERT_GE(world->LoadScene("AssetLibrary"), 0);
     game = engine::SceneObject::Create("GameState")->AddComponent<GameState>();
     game->mAssetLibrary = world->FindObjectOfType<GameEventAssetLibrary>();
-    spawner = engine::SceneObject::Create("WorldSpawnManager")->AddComponent<seam::WorldSpawnManager>();
+    spawner = engine::SceneObject::Create("WorldSpawnManager")->AddComponent<WorldSpawnManager>();
     game->SetSpawnManager(spawner);
     camera = engine::SceneObject::Create("Main Camera");
     game->primaryCamera = camera;
@@ -105,6 +106,10 @@ protected:
     WorldSaveLoad::PostLoadWorldDef(*data->worldDef, false);
     game->worldDef = std::shared_ptr<WorldDefinition>(std::move(data->worldDef));
     events->Reset(game->worldDef.get(), false);
+    // The spawn manager's pools for the world, empty: copies are made as events ask for them.
+    spawner->worldDef = game->worldDef.get();
+    spawner->mBuildingPoolBuckets =
+        std::make_unique<std::vector<BuildingPool>>(game->worldDef->ObjectDefinitions.size());
     return game->worldDef.get();
   }
   // A world with no objects whose event tree is the given group's children.
@@ -122,7 +127,7 @@ protected:
   std::unique_ptr<engine::World> world;
   std::unique_ptr<engine::PhysicsWorld> physics;
   GameState* game = nullptr;
-  seam::WorldSpawnManager* spawner = nullptr;
+  WorldSpawnManager* spawner = nullptr;
   engine::SceneObject* camera = nullptr;
   Player* craft = nullptr;
   GameEventStateManager* events = nullptr;

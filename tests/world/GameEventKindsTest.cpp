@@ -294,7 +294,7 @@ TEST_F(EventTest, ShockwaveHitsACraftCrossingItBetweenFramesOnce) {
   Step(60);
   // Half-way through the growth: radius 50.
   engine::SceneObject* sphere = nullptr;
-  for (const auto& r : spawner->roundCleanupObjs)
+  for (const auto& r : spawner->mRoundCleanupObjects)
     if (engine::SceneObject* o = r.Get(); o && o->name() != "explosionroot") sphere = o;
   ASSERT_NE(sphere, nullptr) << "the sphere is drawn";
   const engine::Ref<engine::SceneObject> sphereRef = sphere;
@@ -409,6 +409,7 @@ TEST_F(EventTest, SpawnedCopiesAttachLiveOutTheirLifetimeAndGoWithTheirOwner) {
 
 TEST_F(EventTest, DestroyActsOnlyOnWhatTheRunSpawned) {
   MakeCraft();
+  UseWorld(worldtest::WorldXml({worldtest::Def{.id = "Building"}}, {}));
   LogCapture log;
   SpawnObjectScriptBase* building = Source("Building", {}, 0);
   engine::SceneObject* part = engine::SceneObject::Create("Part5", &building->transform());

@@ -41,7 +41,9 @@ protected:
     GameState::ResetProcessState();
     world = std::make_unique<engine::World>();
     game = SceneObject::Create("GameState")->AddComponent<GameState>();
-    spawner = SceneObject::Create("SpawnManager")->AddComponent<seam::WorldSpawnManager>();
+    spawner = SceneObject::Create("SpawnManager")->AddComponent<WorldSpawnManager>();
+    // One pool, for the class these tests give their objects.
+    spawner->mBuildingPoolBuckets = std::make_unique<std::vector<BuildingPool>>(1);
     game->SetSpawnManager(spawner);
   }
   void TearDown() override {
@@ -56,7 +58,7 @@ protected:
 
   std::unique_ptr<engine::World> world;
   GameState* game = nullptr;
-  seam::WorldSpawnManager* spawner = nullptr;
+  WorldSpawnManager* spawner = nullptr;
   std::vector<std::string> journal;
 };
 
