@@ -18,6 +18,8 @@ using engine::Transform;
 using engine::Vector3;
 
 void MovementManager::init() {
+  // Once per program: a second call would only grow the pool.
+  if (!sAllRecords.empty()) return;
   activeMovements.reserve(NUM_MOVEMENTS);
   movementParmsPool.reserve(NUM_MOVEMENTS);
   sAllRecords.reserve(NUM_MOVEMENTS);
