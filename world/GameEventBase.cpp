@@ -29,6 +29,16 @@ std::string GameEventBase::ToString() const { return std::string(KindName()) + "
 
 GameEventBase* GameEventBase::FindDirectChild(std::string_view) { return nullptr; }
 
+std::string GameEventBase::GetInlineTitle() const { return eventID.empty() ? std::string(KindName()) : eventID; }
+
+std::string GameEventBase::GetHeaderTitle() const {
+  return eventID.empty() ? std::string(KindName()) : eventID + "\n" + KindName();
+}
+
+GameEventBase* GameEventBase::AddChild(std::string_view) { return nullptr; }
+
+bool GameEventBase::SetSelectedChild(int32_t) { return false; }
+
 std::string GameEventBase::GetLabel() const { return eventID + " (" + KindName() + ")"; }
 
 engine::Routine GameEventBase::Execute(SpawnObjectScriptBase*, int32_t) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/math/Color.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/scene/Routine.h"
 #include "world/GameEventConditionList.h"
@@ -48,6 +49,18 @@ public:
   virtual int NumChildren() const { return 0; }
   // eventID + " (" + kind name + ")".
   std::string GetLabel() const;
+
+  // --- For the world editor's event rows ----------------------------------------------------------------
+  // eventID, or the kind name when it is empty (groups add their child count).
+  virtual std::string GetInlineTitle() const;
+  // The kind name, under the eventID when there is one (groups add their child count).
+  virtual std::string GetHeaderTitle() const;
+  virtual engine::Color GetHeaderColorTint() const { return engine::Color::white(); }
+  // Appends a default event of the registered kind of that name (nothing for a leaf or an unknown kind).
+  virtual GameEventBase* AddChild(std::string_view kindName);
+  virtual GameEventBase* GetSelectedChild() { return nullptr; }
+  // Clears the selection; true when there was one (a leaf has none).
+  virtual bool SetSelectedChild(int32_t child);
 
   // --- Running --------------------------------------------------------------------------------------------
   // The routine of one execution; the base's ends at its first step without doing anything.

@@ -40,6 +40,34 @@ std::string GameEventGroup::ToString() const {
   return s;
 }
 
+std::string GameEventGroup::GetInlineTitle() const {
+  return (eventID.empty() ? std::string(KindName()) : eventID) + "(" + std::to_string(events.size()) + ")";
+}
+
+std::string GameEventGroup::GetHeaderTitle() const {
+  const std::string count = "(" + std::to_string(events.size()) + ")";
+  return eventID.empty() ? KindName() + count : eventID + count + "\n" + KindName();
+}
+
+GameEventBase* GameEventGroup::AddChild(std::string_view kindName) {
+  std::unique_ptr<GameEventBase> e = engine::TypeRegistry<GameEventBase>::Get().Create(kindName);
+  if (!e) return nullptr;
+  events.push_back(std::move(e));
+  return events.back().get();
+}
+
+GameEventBase* GameEventGroup::GetSelectedChild() {
+  if (selectedChildIndex < 0 || selectedChildIndex >= static_cast<int32_t>(events.size())) return nullptr;
+  return events[static_cast<size_t>(selectedChildIndex)].get();
+}
+
+bool GameEventGroup::SetSelectedChild(int32_t) {
+  // The editor only ever clears the selection this way.
+  if (selectedChildIndex < 0) return false;
+  selectedChildIndex = -1;
+  return true;
+}
+
 GameEventBase* GameEventGroup::FindDirectChild(std::string_view childID) {
   for (const auto& child : events)
     if (child && child->eventID == childID) return child.get();

@@ -43,6 +43,12 @@ public:
   std::vector<std::unique_ptr<GameEventBase>>* GetChildrenEvents() override { return &events; }
   GameEventBase* FindDirectChild(std::string_view childID) override;
   int NumChildren() const override { return static_cast<int>(events.size()); }
+  std::string GetInlineTitle() const override;
+  std::string GetHeaderTitle() const override;
+  engine::Color GetHeaderColorTint() const override { return {0.95f, 1, 0.95f, 1}; }
+  GameEventBase* AddChild(std::string_view kindName) override;
+  GameEventBase* GetSelectedChild() override;
+  bool SetSelectedChild(int32_t child) override;
   // Appends a default event of the kind (the editor's kind picker) and returns it.
   template <class T>
   T* CreateEvent() {

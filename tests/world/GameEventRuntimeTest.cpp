@@ -357,3 +357,38 @@ TEST_F(EventTest, LiveRoutinesHaveACapWithALoggedRefusal) {
   events->ExecuteEvent(&wait, s, -1);
   EXPECT_EQ(GameEventStateManager::LiveEventRoutines(), 1);
 }
+
+TEST(EventRecords, EditorTitlesSelectionAndNewChildren) {
+  GameEventGroup group;
+  EXPECT_EQ(group.GetInlineTitle(), "GameEventGroup(0)");
+  EXPECT_EQ(group.GetHeaderTitle(), "GameEventGroup(0)");
+  GameEventBase* delay = group.AddChild("GE_Delay");
+  ASSERT_NE(delay, nullptr);
+  EXPECT_STREQ(delay->KindName(), "GE_Delay");
+  EXPECT_EQ(group.AddChild("GE_NoSuchKind"), nullptr);
+  group.eventID = "Waves";
+  EXPECT_EQ(group.GetInlineTitle(), "Waves(1)");
+  EXPECT_EQ(group.GetHeaderTitle(), "Waves(1)\nGameEventGroup");
+  EXPECT_EQ(delay->GetInlineTitle(), "GE_Delay");
+  EXPECT_EQ(delay->GetHeaderTitle(), "GE_Delay");
+  delay->eventID = "Wait";
+  EXPECT_EQ(delay->GetHeaderTitle(), "Wait\nGE_Delay");
+  EXPECT_EQ(delay->GetLabel(), "Wait (GE_Delay)");
+  EXPECT_EQ(group.GetHeaderColorTint().g, 1.0f);
+  EXPECT_EQ(group.GetHeaderColorTint().r, 0.95f);
+
+  EXPECT_EQ(group.GetSelectedChild(), nullptr);
+  EXPECT_FALSE(group.SetSelectedChild(-1));
+  group.selectedChildIndex = 0;
+  EXPECT_EQ(group.GetSelectedChild(), delay);
+  group.selectedChildIndex = 3;
+  EXPECT_EQ(group.GetSelectedChild(), nullptr) << "an index past the end selects nothing";
+  EXPECT_TRUE(group.SetSelectedChild(-1));
+  EXPECT_EQ(group.selectedChildIndex, -1);
+  EXPECT_FALSE(delay->SetSelectedChild(0));
+
+  // An empty identifier finds the first child whose identifier is empty.
+  GameEventBase* unnamed = group.AddChild("GE_GameOver");
+  group.AddChild("GE_3DText");
+  EXPECT_EQ(group.FindDirectChild(""), unnamed);
+}
