@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "GameEventFixture.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/render/CameraShake.h"
 #include "world/GE_CameraShake.h"
 #include "world/GE_ColorOverride.h"
@@ -269,12 +271,35 @@ TEST_F(EventTest, ColorOverrideAndGameOverReachTheirTargets) {
   EXPECT_TRUE(g.Finished());
 }
 
-TEST_F(EventTest, PlayAudioLogsWhatItCannotFind) {
-  LogCapture log;
+TEST_F(EventTest, PlayAudioPlaysOnTheLinkedObject) {
+  MakeCraft();
+  AudioRef beep;
+  beep.id = "Beep";
+  beep.audioClip = engine::AudioClip::Create("Beep", 44100, 1, 44100);
+  game->mAssetLibrary->mAudioClips.push_back(beep);
   GE_PlayAudio audio;
+  audio.audioReferenceName = "Beep";
+  audio.loop = true;
+  audio.volume = 0.5f;
+  audio.minDistance = 20;
+  const engine::RoutineHandle h = GameEventStateManager::StartEventRoutine(audio, *Source("S"), 0);
+  EXPECT_TRUE(h.Finished()) << "ends at once";
+  auto* source = camera->GetComponent<engine::AudioSource>();
+  ASSERT_NE(source, nullptr) << "the default link is the camera, which gets an audio source";
+  EXPECT_EQ(source->clip(), beep.audioClip) << "looping: the clip becomes the source's own";
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_EQ(source->volume(), 0.5f);
+  EXPECT_EQ(source->minDistance(), 20.0f);
+  EXPECT_EQ(source->spatialBlend(), 1.0f);
+
+  LogCapture log;
   audio.audioReferenceName = "NoSuchClip";
   GameEventStateManager::StartEventRoutine(audio, *Source("S"), 0);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Couldn't find audio clip: NoSuchClip"));
+  audio.audioReferenceName = "Beep";
+  audio.sourceObject = {GameObjectType::NamedObject, "Nobody"};
+  GameEventStateManager::StartEventRoutine(audio, *Source("S"), 0);
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "GE_PlayAudio couldn't find source object: NamedObject"));
 }
 
 TEST_F(EventTest, ShockwaveHitsACraftCrossingItBetweenFramesOnce) {
