@@ -53,6 +53,7 @@ WorldSpawnManager::WorldSpawnManager(const WorldSpawnManager& other) : WorldSpaw
   mWaterPrefab_Transparent = other.mWaterPrefab_Transparent;
   mCloudPrefabs = other.mCloudPrefabs;
   mWhooshSoundPrefabObj = other.mWhooshSoundPrefabObj;
+  fieldObserver = other.fieldObserver;
 }
 
 WorldSpawnManager::~WorldSpawnManager() = default;
@@ -127,6 +128,7 @@ void WorldSpawnManager::StartRound(WorldDefinition* world) {
   AdvanceStage(true);
   currentStageGridRemaining = leadIn + currentStageNumBlocks;
   currentStageGridProgress = -leadIn;
+  if (fieldObserver) fieldObserver->RegionStarted(currentStage, currentStageNumBlocks, leadIn);
 
   mPlayerGridX = -30;
   mPlayerGridY = 0;

@@ -88,6 +88,21 @@ public:
   bool IsPreSpawned() const { return bPreSpawned; }
 };
 
+// Told of the field's choices as they are made: the field report and the tests listen.
+class FieldObserver {
+public:
+  virtual ~FieldObserver() = default;
+  // A region's pattern selection: the seed the generator was last given, the draws made since, the result.
+  virtual void PatternsChosen(int32_t /*stageIdx*/, int32_t /*seed*/, int32_t /*draws*/,
+                              const std::vector<PatternSelection>& /*chosen*/) {}
+  // A region has begun: its length and its gap, in chunk columns.
+  virtual void RegionStarted(int32_t /*stage*/, int32_t /*numBlocks*/, int32_t /*gap*/) {}
+  // A chunk was assigned (or refused a slot). column counts from the start of the run, across floating-origin
+  // shifts. outcome: "random", "continuation", "gap", "regionEnd", "outOfRange" or "noSlot".
+  virtual void ChunkAssigned(int32_t /*gridX*/, int32_t /*gridY*/, int32_t /*column*/, const char* /*outcome*/,
+                             int32_t /*patternIdx*/) {}
+};
+
 class WorldSpawnManager : public engine::Component {
   ENGINE_COMPONENT(WorldSpawnManager)
   WorldSpawnManager();
@@ -158,6 +173,8 @@ class WorldSpawnManager : public engine::Component {
   engine::Ref<engine::SceneObject> mShadowPlaneObj;
   std::vector<int32_t> patternSequenceLoopDetector;
   std::vector<engine::Ref<engine::SceneObject>> teleportListHelper;
+  // Copied with the template, so one set on the template hears every run of its copies.
+  std::shared_ptr<FieldObserver> fieldObserver;
 
   // --- Run start, clean-up, the frame (WorldSpawnManager.cpp) --------------------------------------------
   void StartRound(WorldDefinition* world);

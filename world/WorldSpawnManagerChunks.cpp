@@ -114,7 +114,12 @@ void WorldSpawnManager::SpawnChunk(int32_t gridX, int32_t gridY, int32_t stageNu
       free = static_cast<int32_t>(i);
     }
   }
-  if (free < 0) return;
+  const auto column = static_cast<int32_t>(gridX + static_cast<int64_t>(teleportedDistanceTotal / GridSize()));
+  FieldObserver* observer = fieldObserver.get();
+  if (free < 0) {
+    if (observer) observer->ChunkAssigned(gridX, gridY, column, "noSlot", -1);
+    return;
+  }
   SpawnedChunk& chunk = (*mChunks)[static_cast<size_t>(free)];
   chunk.spawned = true;
   chunk.gridX = gridX;
@@ -124,8 +129,14 @@ void WorldSpawnManager::SpawnChunk(int32_t gridX, int32_t gridY, int32_t stageNu
 
   const bool finite = worldDef && worldDef->stageLengthOverride != -1;
   // The gap before the region, or the end of the region: empty.
-  if (currentStageGridProgress + gridX - mPlayerGridX < 0) return;
-  if (currentStageGridRemaining <= 2 && finite) return;
+  if (currentStageGridProgress + gridX - mPlayerGridX < 0) {
+    if (observer) observer->ChunkAssigned(gridX, gridY, column, "gap", -1);
+    return;
+  }
+  if (currentStageGridRemaining <= 2 && finite) {
+    if (observer) observer->ChunkAssigned(gridX, gridY, column, "regionEnd", -1);
+    return;
+  }
 
   const std::vector<ChunkSpawnPattern>& patterns = Patterns();
   int32_t patternIdx = -1;
@@ -148,6 +159,7 @@ void WorldSpawnManager::SpawnChunk(int32_t gridX, int32_t gridY, int32_t stageNu
   }
   if (patternIdx < 0 || static_cast<size_t>(patternIdx) >= patterns.size()) {
     Log::Error("Random chosen pattern was out of range! " + std::to_string(patternIdx));
+    if (observer) observer->ChunkAssigned(gridX, gridY, column, "outOfRange", patternIdx);
     return;
   }
   chunk.mPatternIdx = patternIdx;
@@ -169,6 +181,7 @@ void WorldSpawnManager::SpawnChunk(int32_t gridX, int32_t gridY, int32_t stageNu
     mPoolFill = StartRoutine(PreSpawnBuildingBuckets(false, currentStage, std::move(selection)));
   }
   globalSpawnChunkID += 1;
+  if (observer) observer->ChunkAssigned(gridX, gridY, column, random ? "random" : "continuation", patternIdx);
 }
 
 void WorldSpawnManager::UpdateChunkSpawning() {

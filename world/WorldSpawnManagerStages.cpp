@@ -76,6 +76,8 @@ void WorldSpawnManager::AdvanceStage(bool firstStage) {
   const int32_t gap = CalcBlocksForMinTime(mDefaultTimeBetweenStages);
   currentStageGridRemaining = gap + currentStageNumBlocks;
   currentStageGridProgress = -gap;
+  // The run's first region gets the run start's lead-in in place of this gap; the run start reports it.
+  if (fieldObserver && !firstStage) fieldObserver->RegionStarted(currentStage, currentStageNumBlocks, gap);
 }
 
 void WorldSpawnManager::PreSpawnBuildingsForStage(int32_t stageIdx, bool delayed) {
@@ -85,6 +87,8 @@ void WorldSpawnManager::PreSpawnBuildingsForStage(int32_t stageIdx, bool delayed
   auto chosen = std::make_unique<std::vector<PatternSelection>>();
   ChooseSpawnPatterns(stageIdx, Patterns(), cache.mStageSpawnPatterns.get(), *chosen);
   cache.mStageSpawnPatterns = std::move(chosen);
+  if (fieldObserver)
+    fieldObserver->PatternsChosen(stageIdx, GameRandom::Seed(), GameRandom::CallIndex(), *cache.mStageSpawnPatterns);
   // A fill still running for the previous selection gives way to this one.
   if (mPoolFill.Valid() && !mPoolFill.Finished()) StopRoutine(mPoolFill);
   mPoolFill = StartRoutine(PreSpawnBuildingBuckets(delayed, stageIdx, *cache.mStageSpawnPatterns));

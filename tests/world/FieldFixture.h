@@ -6,7 +6,13 @@
 
 #include <memory>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "world/SpawnPatternUtils.h"
 #include "tests/core/GameFixture.h"
 #include "core/Player.h"
 #include "diagnostics/FieldFlight.h"
@@ -15,6 +21,24 @@
 #include "world/WorldSpawnManager.h"
 
 namespace field_test {
+
+// Remembers every chunk assignment, in order.
+struct ChunkLog : FieldObserver {
+  struct Entry {
+    int32_t x, y, column;
+    std::string outcome;
+    int32_t pattern;
+    bool operator==(const Entry&) const = default;
+  };
+  std::vector<Entry> chunks;
+  std::vector<std::vector<PatternSelection>> choices;
+  void ChunkAssigned(int32_t x, int32_t y, int32_t column, const char* outcome, int32_t pattern) override {
+    chunks.push_back({x, y, column, outcome, pattern});
+  }
+  void PatternsChosen(int32_t, int32_t, int32_t, const std::vector<PatternSelection>& chosen) override {
+    choices.push_back(chosen);
+  }
+};
 
 class FieldTest : public core_test::CoreTest {
 protected:
@@ -46,6 +70,69 @@ protected:
   void FlyFrames(int n) {
     for (int i = 0; i < n; ++i) mWorld->Step();
   }
+  // A world made here: one definition per class, each a thin post with a box collider (never merged, so
+  // every pattern object is an object of its own), and no patterns yet.
+  std::shared_ptr<WorldDefinition> CodeWorld(int classes) {
+    auto w = std::make_shared<WorldDefinition>();
+    w->worldName = "Code World";
+    w->patterns.mPatterns.emplace();
+    for (int k = 0; k < classes; ++k) {
+      engine::SceneObject* t = engine::SceneObject::Create("Post" + std::to_string(k) + "_SpawnTemplate");
+      t->SetLayer(GameState::LAYER_BUILDINGS);
+      t->AddComponent<engine::BoxCollider>()->SetSize({4, 40, 4});
+      auto* s = t->AddComponent<SpawnObjectScriptBase>();
+      s->SetupSpawnable();
+      s->classIdx = k;
+      s->complexity = 1;
+      t->SetActive(false);
+      mWorld->MarkTemplate(t);
+      SpawnObjectInfo def;
+      def.id = "Post" + std::to_string(k);
+      def.templateObject = t;
+      def.complexity = 1;
+      w->ObjectDefinitions.push_back(std::move(def));
+    }
+    return w;
+  }
+  // Cells as (row, column, class).
+  static void AddPattern(WorldDefinition& w, const std::vector<std::tuple<int, int, int>>& cells, int minStage = 0,
+                         int maxStage = -1, int nextUserInput = -1, float frequency = 1) {
+    ChunkSpawnPattern p;
+    p.mMinStage = minStage;
+    p.mMaxStage = maxStage;
+    p.mNextPatternUserInput = nextUserInput;
+    p.mStageFrequency = frequency;
+    for (const auto& [row, col, cls] : cells)
+      SpawnPatternUtils::AddObjectToPattern(p, SpawnPatternUtils::GetSpaceIndex(row, col), cls, "");
+    w.patterns.mPatterns->push_back(std::move(p));
+    SpawnPatternUtils::CalculatePatternMetadata(w.patterns, w);
+  }
+  void Start(std::shared_ptr<WorldDefinition> w, int32_t seed, std::shared_ptr<FieldObserver> observer = nullptr) {
+    engine::LogCapture quiet;
+    if (observer) game->mSpawnManagerPrefab->GetComponent<WorldSpawnManager>()->fieldObserver = observer;
+    ASSERT_TRUE(FieldFlight::StartRun(*game, std::move(w), seed));
+  }
+  // The craft stays where the test puts it.
+  void Hold() { craft()->gameObject().GetComponent<StraightFlight>()->SetEnabled(false); }
+  void PlaceCraft(float x, float z) {
+    engine::Vector3 p = craft()->transform().position();
+    craft()->transform().SetPosition({x, p.y, z});
+  }
+  // Forgets the chunks the run start assigned (all of them in its lead-in gap, so empty) and opens the
+  // region at once, so the next chunk update assigns patterned chunks around the craft.
+  void OpenRegionHere() {
+    for (SpawnedChunk& c : *manager()->mChunks) c.spawned = false;
+    manager()->currentStageGridProgress = 0;
+    manager()->currentStageGridRemaining = 1000;
+  }
+  SpawnedChunk* Slot(int32_t gx, int32_t gy) const {
+    const int32_t i = manager()->GetSpawnedChunkForSpace(gx, gy);
+    return i < 0 ? nullptr : &(*manager()->mChunks)[static_cast<size_t>(i)];
+  }
+  size_t PooledCount(int32_t classIdx) const {
+    return (*manager()->mBuildingPoolBuckets)[static_cast<size_t>(classIdx)].mPool.size();
+  }
+
   WorldSpawnManager* manager() const { return game->spawnManager(); }
   Player* craft() const { return game->mPlayer.Get(); }
   int SlotsInUse() const {
