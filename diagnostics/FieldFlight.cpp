@@ -12,6 +12,8 @@
 #include "progression/PlayerStats.h"
 #include "progression/SaveGame.h"
 #include "ui/VelkoraHUD.h"
+#include "world/GameEventStateManager.h"
+#include "world/MovementManager.h"
 #include "world/GameEventAssetLibrary.h"
 #include "world/WorldSaveLoad.h"
 #include "world/WorldSpawnManager.h"
@@ -51,6 +53,9 @@ GameState* FieldFlight::SetUpGame(engine::World& world) {
   }
   game->mStats = std::make_shared<PlayerCurrentStats>();
   if (PlayerStats* logic = game->mStatsLogic.Get()) logic->InitializeStats(*game->mStats);
+  // As the load sequence does: the movement records and the shared events, with the event runner's object.
+  MovementManager::init();
+  GameEventStateManager::Init();
   return game;
 }
 

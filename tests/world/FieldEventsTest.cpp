@@ -61,7 +61,6 @@ TEST_F(FieldTest, Events_RunOnTheFieldsPlacedCopiesAndAtTheRunsStart) {
   // The run's start event, on its own source in the run's first context.
   std::vector<GE_Mark::Run> starts;
   basic->gameEvents.rootGroup->events.push_back(std::make_unique<GE_Mark>(&starts, 0, "GameStart"));
-  MovementManager::init();
   StartBasic(1234);
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].source, "GameStartEvent");
