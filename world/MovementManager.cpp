@@ -13,6 +13,11 @@
 #include "world/SpawnObjectScriptBase.h"
 #include "world/WorldSpawnManager.h"
 
+namespace {
+// Clamped to 0..1; a fraction that is not a number (an infinite duration from a file) counts as the start.
+float Fraction(float e) { return e > 0 ? (e < 1 ? e : 1) : 0; }
+}  // namespace
+
 using engine::Quaternion;
 using engine::Transform;
 using engine::Vector3;
@@ -175,7 +180,7 @@ void MovementManager::UpdateLocation(MovementInstance& m) {
     if (Transform* parent = t.parent()) m.targetPosition = parent->InverseTransformPoint(m.targetPosition);
   }
   const float time = parms.Interpolate_Time;
-  const float e = engine::Mathf::Clamp01(Ease(parms.moveType, (time - m.moveTimeLeft) / time));
+  const float e = Fraction(Ease(parms.moveType, (time - m.moveTimeLeft) / time));
   t.SetLocalPosition(start + (m.targetPosition - start) * e);
   if (dt > 0) {
     const Vector3 instant = (t.localPosition() - previous) / dt;
@@ -196,7 +201,7 @@ void MovementManager::UpdateRotation(MovementInstance& m, Quaternion& result) {
   SpawnObjectScriptBase* obj = m.movingObject.Get();
   if (!obj || target != &obj->transform()) m.targetRotation = CalcTargetRotation(target, offsetRot);
   const float time = parms.Interpolate_Time;
-  const float e = engine::Mathf::Clamp01(Ease(parms.moveType, (time - m.rotateTimeLeft) / time));
+  const float e = Fraction(Ease(parms.moveType, (time - m.rotateTimeLeft) / time));
   result = Quaternion::Lerp(m.rotateStart, m.targetRotation, e);
   m.rotating = m.rotateTimeLeft > 0;
 }

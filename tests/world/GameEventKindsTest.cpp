@@ -551,3 +551,31 @@ TEST_F(EventTest, MovesAndRotationsEndOnTime) {
   Step(100);
   EXPECT_TRUE(f.Finished()) << "the move was taken over";
 }
+
+TEST_F(EventTest, ABareWaveRootGoesOnceItsWaveIsOver) {
+  MakeCraft({500, 0, 0});
+  GE_Shockwave wave;
+  wave.endRadius = 10;
+  wave.duration = 0.5f;
+  for (int i = 0; i < 3; ++i) GameEventStateManager::StartEventRoutine(wave, *Source("S"), i);
+  EXPECT_NE(engine::SceneObject::Find("explosionroot"), nullptr);
+  Step(40);
+  EXPECT_EQ(engine::SceneObject::Find("explosionroot"), nullptr) << "a repeating wave must not pile up roots";
+}
+
+TEST_F(EventTest, ARepeatEventsCacheDoesNotOutliveItsWorld) {
+  MakeCraft();
+  std::vector<GE_Mark::Run> runs;
+  GE_RepeatEvent repeat;
+  repeat.eventPath = "Target";
+  for (const char* world : {"first", "second"}) {
+    auto root = Group("Game Events:");
+    root->events.push_back(std::make_unique<GE_Mark>(&runs, 0, "Target"));
+    static_cast<GE_Mark*>(root->events.back().get())->eventID = "Target";
+    UseTree(std::move(root));
+    GameEventStateManager::StartEventRoutine(repeat, *Source(world), 0);
+    Step(3);
+  }
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[1].source, "second") << "the second world's event ran, not a freed one";
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "GameEventFixture.h"
@@ -208,4 +209,27 @@ TEST_F(EventTest, ThrottlingStartsAbove250Records) {
   EXPECT_EQ(throttled[0], 6) << "900 ahead: every second frame";
   EXPECT_EQ(throttled[1], 4) << "1200 ahead: every third frame";
   EXPECT_EQ(throttled[2], 3) << "1600 ahead: every fourth frame";
+}
+
+TEST_F(EventTest, AnEndlessMoveFromAFileStaysPut) {
+  SpawnObjectScriptBase* s = Source("S", {1, 2, 3});
+  MovementManager::StartMovement(s, nullptr,
+                                 Move(MoveObjectType::Interpolate_Linear, std::numeric_limits<float>::infinity(), {9, 9, 9}));
+  Step();
+  MovementManager::UpdateAll();
+  EXPECT_EQ(s->transform().position(), (Vector3{1, 2, 3})) << "not a position that is not a number";
+}
+
+TEST_F(EventTest, AMoveStartedRightAfterRecyclingSurvivesTheOldRecordsEnd) {
+  SpawnObjectScriptBase* s = Source("S");
+  MovementInstance* old = MovementManager::StartMovement(s, nullptr, Move(MoveObjectType::Interpolate_Linear, 2, {10, 0, 0}));
+  s->BroadcastRecycledIntoPool();
+  // Out of the pool again at once, and moved anew before the old record's next visit.
+  MovementInstance* fresh = MovementManager::StartMovement(s, nullptr, Move(MoveObjectType::Interpolate_Linear, 2, {0, 10, 0}));
+  ASSERT_NE(old, fresh);
+  Step();
+  MovementManager::UpdateAll();
+  EXPECT_EQ(s->moveInstanceParms, fresh) << "pooling the old record leaves the new one in place";
+  EXPECT_TRUE(fresh->moving);
+  EXPECT_EQ(MovementManager::ActiveCount(), 1u);
 }
