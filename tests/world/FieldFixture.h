@@ -53,8 +53,9 @@ protected:
   void TearDown() override {
     {
       engine::LogCapture quiet;
-      mWorld.reset();
+      // The collision world first: it unhooks itself only from a world that is still there.
       mPhysics.reset();
+      mWorld.reset();
     }
     CoreTest::TearDown();
     core_test::ResetGameProcess();
