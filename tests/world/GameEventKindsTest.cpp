@@ -258,13 +258,21 @@ TEST_F(EventTest, CameraShakeFallsOffWithDistance) {
   EXPECT_EQ(camera->transform().localPosition(), (Vector3{1, 2, 3}));
 }
 
-TEST_F(EventTest, ColorOverrideAndGameOverReachTheirTargets) {
+TEST_F(EventTest, ColorOverridesPushTheEventsOwnRecordEachTime) {
   MakeCraft();
   GE_ColorOverride color;
   const engine::RoutineHandle h = GameEventStateManager::StartEventRoutine(color, *Source("S"), 0);
   EXPECT_TRUE(h.Finished()) << "without a sun it does nothing and ends at once";
+  SunPivot* sun = engine::SceneObject::Create("Sun")->AddComponent<SunPivot>();
+  game->SetSunPivot(sun);
+  color.colorOverride->mDuration = 10;
+  GameEventStateManager::StartEventRoutine(color, *Source("S"), 0);
+  GameEventStateManager::StartEventRoutine(color, *Source("S"), 0);
+  ASSERT_EQ(sun->mLightAndColorOverrides.size(), 2u) << "two live entries";
+  EXPECT_EQ(sun->mLightAndColorOverrides[0].mOverride, color.colorOverride) << "of the record itself, not a copy";
+  EXPECT_EQ(sun->mLightAndColorOverrides[1].mOverride, color.colorOverride);
+
   GE_GameOver over;
-  LogCapture log(false);
   const engine::RoutineHandle g = GameEventStateManager::StartEventRoutine(over, *Source("S"), 0);
   EXPECT_FALSE(g.Finished()) << "waits one frame";
   Step();
