@@ -516,7 +516,14 @@ void Player::InitGameMode(std::shared_ptr<PlayerDefinition> def) {
   mCoinAudioSource = gameObject().AddComponent<engine::AudioSource>();
   seam::NotBuilt("VelkoraHUD.mPlayer");
   seam::NotBuilt("Player.InitGameMode: ground blur and speed lines");
-  if (game && game->worldDef && game->worldDef->showGround) seam::NotBuilt("WorldSpawnManager.SetupShadowComponent");
+  if (game && game->worldDef && game->worldDef->showGround) {
+    auto* shadow = gameObject().GetComponentInChildren<seam::PlaneShadow>(true);
+    WorldSpawnManager* manager = game->spawnManager();
+    if (shadow && manager)
+      manager->SetupShadowComponent(shadow, mShipMesh.Get());
+    else
+      seam::NotBuilt("PlaneShadow (the craft's planar shadow)");
+  }
 
   const float s = playerDef->playerScale;
   engine::CharacterController* c = character.Get();

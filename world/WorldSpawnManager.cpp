@@ -80,8 +80,12 @@ void WorldSpawnManager::StaticInit() { CallJournal::Note("WorldSpawnManager.Stat
 void WorldSpawnManager::StartRound(WorldDefinition* world) {
   CallJournal::Note("WorldSpawnManager.StartRound");
   if (Dev()) Log::Info("WorldSpawnManager.StartRound()");
-  WorldDefinition* previous = worldDef;
+  GameState* game = GameState::Instance();
+  const bool ownerGone = mWorldOwnerSet && mWorldOwner.expired();
+  const bool sameWorld = worldDef == world && mChunks && !ownerGone;
   worldDef = world;
+  mWorldOwnerSet = game && game->worldDef.get() == world;
+  mWorldOwner = mWorldOwnerSet ? std::weak_ptr<WorldDefinition>(game->worldDef) : std::weak_ptr<WorldDefinition>();
   nextSpawnChunkIdx = 0;
   // OpenGL 3.3 core is shader model 4 and more.
   ShaderModel = 40;
@@ -92,7 +96,7 @@ void WorldSpawnManager::StartRound(WorldDefinition* world) {
   stageCaches.emplace_back();
   stageCacheIndex = 0;
 
-  if (previous == world && mChunks) {
+  if (sameWorld) {
     CleanupWorld(false);
     if (playerShipChanged) {
       InitializePlayer(world);
@@ -102,7 +106,6 @@ void WorldSpawnManager::StartRound(WorldDefinition* world) {
     SpawnObjectsForWorld(world);
   }
 
-  GameState* game = GameState::Instance();
   currentStage = -1;
   int32_t leadIn = 3;
   const std::shared_ptr<GameEnvironmentOverride> overrides = game ? game->overrideParms() : nullptr;
@@ -261,11 +264,9 @@ void WorldSpawnManager::CleanupWorld(bool exitingMode) {
   }
 
   int destroyed = 0, recycled = 0;
-  // Taken out first: recycling may run hooks that register more run objects.
-  std::vector<engine::Ref<SceneObject>> objects;
-  objects.swap(mRoundCleanupObjects);
-  for (const auto& ref : objects) {
-    SceneObject* o = ref.Get();
+  // By index: a recycle hook may register more run objects, which are cleaned up with the rest.
+  for (size_t i = 0; i < mRoundCleanupObjects.size(); ++i) {
+    SceneObject* o = mRoundCleanupObjects[i].Get();
     if (!o) continue;
     SpawnObjectScriptBase* s = o->GetComponent<SpawnObjectScriptBase>();
     if (!s || s->classIdx == -1) {
@@ -284,7 +285,6 @@ void WorldSpawnManager::CleanupWorld(bool exitingMode) {
   }
   if (Dev())
     Log::Info("Round cleanup: Destroyed " + std::to_string(destroyed) + " and recycled " + std::to_string(recycled));
-  mRoundCleanupObjects.swap(objects);
   mRoundCleanupObjects.clear();
 
   if (!exitingMode) {

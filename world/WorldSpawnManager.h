@@ -122,11 +122,14 @@ class WorldSpawnManager : public engine::Component {
   static inline float powerupScale = 1;
 
   // --- Tuning (the manager's template sets these) --------------------------------------------------------
-  // How far ahead of the craft (along x) pattern rows are placed.
-  float mBuildingSpawnDistance = 1500;
-  // Flight times of a region and of the gap before it, in seconds at the region's speed.
+  // How far ahead of the craft (along x) pattern rows are placed. The scene's 1600 is beyond the next chunk
+  // column, so buildings appear some 2.7 s ahead at 600 units a second, far enough not to be seen popping up.
+  float mBuildingSpawnDistance = 1600;
+  // Flight times of a region and of the gap before it, in seconds at the region's speed. The scene's 30 s
+  // make a region 19 columns at the first region's speed; its 7 s make a gap of 5 columns, at least the 4
+  // the floating origin needs.
   float mDefaultStageTime = 30;
-  float mDefaultTimeBetweenStages = 8;
+  float mDefaultTimeBetweenStages = 7;
   engine::Ref<engine::SceneObject> mFootprintDebugPrefab;
   engine::Ref<engine::SceneObject> mWaterPrefab;
   engine::Ref<engine::SceneObject> mWaterPrefab_Transparent;
@@ -139,6 +142,10 @@ class WorldSpawnManager : public engine::Component {
   std::vector<engine::Ref<SpawnObjectScriptBase>> toBeDisabled;
   size_t toBeDisabledHead = 0;
   WorldDefinition* worldDef = nullptr;
+  // The controller's hold on worldDef, when it has one: a world freed and another read at the same address
+  // is not taken for the same world.
+  std::weak_ptr<WorldDefinition> mWorldOwner;
+  bool mWorldOwnerSet = false;
   // One pool per object definition of the world, by class index; absent until the world's first run.
   std::unique_ptr<std::vector<BuildingPool>> mBuildingPoolBuckets;
   std::vector<engine::Ref<engine::SceneObject>> mRoundCleanupObjects;

@@ -53,7 +53,7 @@ protected:
   void TearDown() override {
     {
       engine::LogCapture quiet;
-      // The collision world first: it unhooks itself only from a world that is still there.
+      // The collision world goes before the world it hooks into.
       mPhysics.reset();
       mWorld.reset();
     }
@@ -95,6 +95,13 @@ protected:
     }
     return w;
   }
+  // perRow objects of class cls in each of a pattern's 64 rows, in columns 10, 14, 18...
+  static std::vector<std::tuple<int, int, int>> Rows(int perRow, int cls = 0) {
+    std::vector<std::tuple<int, int, int>> cells;
+    for (int r = 0; r < 64; ++r)
+      for (int k = 0; k < perRow; ++k) cells.emplace_back(r, 10 + 4 * k, cls);
+    return cells;
+  }
   // Cells as (row, column, class).
   static void AddPattern(WorldDefinition& w, const std::vector<std::tuple<int, int, int>>& cells, int minStage = 0,
                          int maxStage = -1, int nextUserInput = -1, float frequency = 1) {
@@ -125,6 +132,19 @@ protected:
     for (SpawnedChunk& c : *manager()->mChunks) c.spawned = false;
     manager()->currentStageGridProgress = 0;
     manager()->currentStageGridRemaining = 1000;
+  }
+  // An endless world of one pattern with perRow objects in every row; the craft held at x in chunk row 0,
+  // and the spawn distance short of the next column, so only the craft's own chunk (column 4 for an x in
+  // it) places rows once the next frame has assigned it.
+  void OneChunkDue(int perRow, float x) {
+    auto w = CodeWorld(1);
+    AddPattern(*w, Rows(perRow));
+    w->stageLengthOverride = -1;
+    Start(w, 5);
+    Hold();
+    manager()->mBuildingSpawnDistance = 959;
+    OpenRegionHere();
+    PlaceCraft(x, 480);
   }
   SpawnedChunk* Slot(int32_t gx, int32_t gy) const {
     const int32_t i = manager()->GetSpawnedChunkForSpace(gx, gy);

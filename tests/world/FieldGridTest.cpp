@@ -8,19 +8,14 @@
 #include "FieldFixture.h"
 #include "core/GameRandom.h"
 #include "engine/physics/Collider.h"
+#include "world/DestroyOnRecycle.h"
+#include "world/GE_Spawn.h"
+#include "world/GameEventGroup.h"
 
 namespace field_test {
 namespace {
 
 using engine::Vector3;
-
-// Every cell of a row band: n objects in each of the pattern's 64 rows, columns 10, 14, 18...
-std::vector<std::tuple<int, int, int>> Rows(int perRow, int cls = 0) {
-  std::vector<std::tuple<int, int, int>> cells;
-  for (int r = 0; r < 64; ++r)
-    for (int k = 0; k < perRow; ++k) cells.emplace_back(r, 10 + 4 * k, cls);
-  return cells;
-}
 
 int ActiveIn(const SpawnedChunk& c) {
   int n = 0;
@@ -93,14 +88,7 @@ TEST_F(FieldTest, Rows_PassesStopOnceSevenArePlaced_OneRowPerChunkAPass) {
   // One chunk due: the craft at the near edge of its own chunk, the spawn distance short of the next column.
   for (const RowCase c : {RowCase{3, 3, 9}, RowCase{1, 7, 7}, RowCase{8, 1, 8}, RowCase{2, 4, 8}}) {
     SCOPED_TRACE(c.perRow);
-    auto w = CodeWorld(1);
-    AddPattern(*w, Rows(c.perRow));
-    w->stageLengthOverride = -1;
-    Start(w, 5);
-    Hold();
-    manager()->mBuildingSpawnDistance = 959;
-    OpenRegionHere();
-    PlaceCraft(960 * 4, 480);
+    OneChunkDue(c.perRow, 960 * 4);
     FlyFrames(1);
     SpawnedChunk* own = Slot(4, 0);
     ASSERT_TRUE(own);
@@ -129,15 +117,8 @@ TEST_F(FieldTest, Rows_PassesStopOnceSevenArePlaced_OneRowPerChunkAPass) {
 }
 
 TEST_F(FieldTest, Rows_RowsAlreadyBehindTheCraftAreSkipped) {
-  auto w = CodeWorld(1);
-  AddPattern(*w, Rows(1));
-  w->stageLengthOverride = -1;
-  Start(w, 5);
-  Hold();
-  manager()->mBuildingSpawnDistance = 959;
-  OpenRegionHere();
   // 300 units into the chunk: rows 0 to 18 lie more than one cell behind the craft.
-  PlaceCraft(960 * 4 + 300, 480);
+  OneChunkDue(1, 960 * 4 + 300);
   FlyFrames(80);
   SpawnedChunk* own = Slot(4, 0);
   ASSERT_TRUE(own);
@@ -181,14 +162,7 @@ TEST_F(FieldTest, Grid_ContinuationPatternsFollowTheirPredecessor) {
 }
 
 TEST_F(FieldTest, Rows_DeferredHidesAreCappedAtFourAFrame) {
-  auto w = CodeWorld(1);
-  AddPattern(*w, Rows(2));
-  w->stageLengthOverride = -1;
-  Start(w, 5);
-  Hold();
-  manager()->mBuildingSpawnDistance = 959;
-  OpenRegionHere();
-  PlaceCraft(960 * 4, 480);
+  OneChunkDue(2, 960 * 4);
   FlyFrames(70);
   SpawnedChunk* own = Slot(4, 0);
   ASSERT_TRUE(own);
@@ -396,6 +370,50 @@ TEST_F(FieldTest, Pools_FillTargetsAndSpawnCounts) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Erorr, couldn't find building class: 7"));
   m->RecycleBuildingIntoBucket(s, -1, true, false);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "class index was out of range"));
+}
+
+TEST_F(FieldTest, Pools_SpawnEventsOfTheWorldAddTwentyCopiesToTheirClass) {
+  auto w = CodeWorld(2);
+  AddPattern(*w, {{0, 5, 0}, {0, 9, 1}});
+  auto spawn = [](const std::string& id) {
+    auto e = std::make_unique<GE_Spawn>();
+    e->spawnObjRef.objectID = id;
+    return e;
+  };
+  // One at the top, one inside a group, and one naming no definition of the world.
+  w->gameEvents.rootGroup->events.push_back(spawn("Post1"));
+  auto group = std::make_unique<GameEventGroup>();
+  group->events.push_back(spawn("Post1"));
+  group->events.push_back(spawn("Nope"));
+  w->gameEvents.rootGroup->events.push_back(std::move(group));
+  engine::LogCapture log(false);
+  Start(w, 8);
+  EXPECT_EQ(manager()->extraSpawnAmounts.size(), 1u);
+  EXPECT_EQ(manager()->extraSpawnAmounts[1], 2);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "GE_Spawn event referenced invalid object class: Nope"));
+  EXPECT_EQ(PooledCount(0), 12u);
+  EXPECT_EQ(PooledCount(1), 12u + 20u) << "twenty more, however many events name the class";
+}
+
+TEST_F(FieldTest, Pools_RecycleHooksRunOnlyWhenNotified) {
+  auto w = CodeWorld(1);
+  AddPattern(*w, {{0, 5, 0}});
+  Start(w, 8);
+  engine::LogCapture quiet;
+  auto burst = [] {
+    engine::SceneObject* o = engine::SceneObject::Create("Burst");
+    auto* s = o->AddComponent<DestroyOnRecycle>();
+    s->classIdx = 0;
+    return s;
+  };
+  const size_t pooled = PooledCount(0);
+  DestroyOnRecycle* quietOne = burst();
+  manager()->RecycleBuildingIntoBucket(quietOne, 0, false, false);
+  EXPECT_EQ(PooledCount(0), pooled + 1) << "no hook ran: pooled like any other";
+  engine::Ref<engine::SceneObject> loud(&burst()->gameObject());
+  manager()->RecycleBuildingIntoBucket(loud->GetComponent<DestroyOnRecycle>(), 0, true, false);
+  EXPECT_FALSE(loud) << "its hook destroyed it";
+  EXPECT_EQ(PooledCount(0), pooled + 1) << "and it never entered the pool";
 }
 
 TEST_F(FieldTest, Wedge_ObjectIsRelevantToPlayer) {
