@@ -127,12 +127,7 @@ void OstrelAnalytics::SendLevelUp(int32_t) { NotBuilt("OstrelAnalytics.SendLevel
 
 void OstrelUser::Instance() { NotBuilt("OstrelUser.Instance"); }
 
-void WorldEntry::EnterGameMode(const std::shared_ptr<WorldInfo>&, const std::function<void()>&,
-                               const std::function<void()>& onFailed) {
-  NotBuilt("GameState.EnterGameMode");
-  Log::Warning("Entering a world is not built yet; staying on the menus");
-  if (onFailed) onFailed();
-}
+
 void ScreenOps::ActivatePause(engine::Component*) { NotBuilt("VantorScreen_GameHud.ActivatePause"); }
 void ScreenOps::UpdateSelectedAbilities(engine::Component*, Player*) {
   NotBuilt("VantorScreen_ObjectivesPanel.UpdateSelectedAbilities");
@@ -146,14 +141,6 @@ void ScreenOps::DecideNewsPanel(engine::Component*, bool) { NotBuilt("VantorScre
 void ScreenOps::SetWorldsDirty(bool, bool) { NotBuilt("VantorScreen_Worlds.SetDirty"); }
 void ScreenOps::SetDecalToMaterial(engine::Material*, const std::shared_ptr<engine::Texture>&) {
   NotBuilt("VantorScreen_Badge.SetDecalToMaterial");
-}
-
-void WorldEntry::DoPortalWorldSequence() { NotBuilt("GameState.DoPortalWorldSequence"); }
-bool WorldEntry::RegionClearedShouldContinue() {
-  GameState* game = GameState::Instance();
-  if (!game || !game->inPortalWorld) return true;
-  NotBuilt("GameState.RegionClearedShouldContinue (the way back from a portal world)", false);
-  return false;
 }
 
 }  // namespace seam

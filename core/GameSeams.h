@@ -1,6 +1,6 @@
 // Stand-ins for the parts of the game that the game controller, the craft and the spawn manager drive but
 // that are not built yet: the music director, the world editor, the
-// frame-rate counter, the score-service client, parts of the analytics, and the world entry. Each is named
+// frame-rate counter, the score-service client and parts of the analytics. Each is named
 // after the class and operation it stands for (seam::MusicGenerator::StartRound stands for
 // MusicGenerator.StartRound) and does only what can honestly be done today, usually nothing; the first
 // call of each says so in the log. When the real part lands, its seam goes and the call sites drop the
@@ -156,18 +156,6 @@ public:
 class OstrelUser {
 public:
   static void Instance();
-};
-
-// World entry and portal trips.
-class WorldEntry {
-public:
-  // Would load the world and start a run; no world can be entered yet, so onFailed is called.
-  static void EnterGameMode(const std::shared_ptr<WorldInfo>& worldInfo, const std::function<void()>& onSuccess,
-                            const std::function<void()>& onFailed);
-  static void DoPortalWorldSequence();
-  // GameState.RegionClearedShouldContinue: false in a portal world, whose first region end starts the way
-  // back (not built yet); true everywhere else.
-  static bool RegionClearedShouldContinue();
 };
 
 // Screen operations the controller calls that the screens do not have yet.

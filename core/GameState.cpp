@@ -187,7 +187,7 @@ void GameState::DebugKeys() {
   if (Input::GetKeyDown(KeyCode::R)) SaveGame::DebugResetAll();
   if (Input::GetKeyDown(KeyCode::P) && mCurrentState == GS_Playing && mPlayer) {
     Player::NotifyEnteringPortal(mPlayer.Get());
-    seam::WorldEntry::DoPortalWorldSequence();
+    StartRoutine("DoPortalWorldSequence", DoPortalWorldSequence());
   }
   if (Input::GetKeyDown(KeyCode::H)) {
     if (VantorManager* screens = Screens())
@@ -437,6 +437,11 @@ void GameState::ExitWorldCleanup() {
     worldDef->Cleanup();
     worldDef = nullptr;
   }
+  // The next entry of an optimised world takes its definition from the dictionary again.
+  if (mPreloadedWorldInUse) {
+    PreLoadWorldDef(*mPreloadedWorldInUse);
+    mPreloadedWorldInUse.reset();
+  }
   StartRoutine("ReturedToMenuCleanup", ReturedToMenuCleanup(loadedWorldSceneName));
 }
 
@@ -450,11 +455,6 @@ engine::Routine GameState::ReturedToMenuCleanup(std::optional<std::string> scene
   // Resources are shared pointers and objects are freed when destroyed: nothing is left to unload or
   // collect, but the frame boundary stays, as later steps may rely on it.
   co_await engine::WaitForNextFrame{};
-}
-
-void GameState::EnterGameMode(std::shared_ptr<WorldInfo> worldInfo, std::shared_ptr<GameEnvironmentOverride>,
-                              std::function<void()> onSuccess, std::function<void()> onFailed) {
-  seam::WorldEntry::EnterGameMode(worldInfo, onSuccess, onFailed);
 }
 
 // ---------------------------------------------------------------------------------------------------------

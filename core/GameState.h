@@ -234,9 +234,29 @@ class GameState : public engine::Component {
   void ExitWorldCleanup();
   void NotifyReturnedToMainMenu() {}
   void BetweenRoundRelayCheck() {}
-  // World entry (not built yet: the launch screen's play button reaches it).
+
+  // --- World entry and portal trips (GameStateWorldEntry.cpp) ---------------------------------------------
+  // The success and failure callbacks of a world entry.
+  using OnFinishLoading = std::function<void()>;
+  // Loads the world behind a loading dialog and starts a run in it; returns at once. onSuccess is called
+  // once the run has started, onFailed when no world definition could be had (nothing else changes). A
+  // request made while another world is loading is refused with a warning.
   void EnterGameMode(std::shared_ptr<WorldInfo> worldInfo, std::shared_ptr<GameEnvironmentOverride> overrideParms,
-                     std::function<void()> onSuccess, std::function<void()> onFailed);
+                     OnFinishLoading onSuccess, OnFinishLoading onFailed);
+  // A world is being loaded by EnterGameMode (cleared before either callback runs).
+  bool LoadingWorld() const { return mLoadingWorld; }
+  bool IsApocalypseMode() const { return bPlayingApocalypseMode; }
+  // The craft touched a portal: the run continues in the day's portal world.
+  void EnterPortalWorld();
+  engine::Routine DoPortalWorldSequence();
+  // The spawn manager asks at every region boundary; false inside a portal world, whose first cleared
+  // region starts the trip back.
+  bool RegionClearedShouldContinue();
+  void PortalWorldSucceeded();
+  // The platform's portal world could not be had: the day's local portal world instead.
+  void PortalWorldFailed(const std::string& failMessage);
+  // Reads one optimised world's definition into preloadedWorldDefs; false (logged) when it cannot be read.
+  bool PreLoadWorldDef(const std::string& fileName);
 
   // --- Pause, edit mode, VR -------------------------------------------------------------------------------
   void SetPaused(bool paused);
@@ -315,6 +335,14 @@ private:
   bool StartEditMode();
   engine::Routine CountRoundTimePlayed();
   engine::Routine ReturedToMenuCleanup(std::optional<std::string> sceneName);
+  engine::Routine EnterGameModeDelayed(std::shared_ptr<WorldInfo> worldInfo,
+                                       std::shared_ptr<GameEnvironmentOverride> overrideParms,
+                                       OnFinishLoading onSuccess, OnFinishLoading onFailed);
+  engine::Routine EnteredPortalWorld();
+  engine::Routine ReturnFromPortalSequence();
+  // A portal trip that cannot go on: back to the menus with a dialog that says why.
+  void AbandonPortalTrip(const std::string& why);
+  void SetPortalIndicatorVisible(bool visible);
   void DebugKeys();
 
   // Load-sequence steps.
@@ -332,6 +360,10 @@ private:
 
   // The save of the last run has been adopted: from then on the store may be written back.
   bool mSaveAdopted = false;
+  bool mLoadingWorld = false;
+  // The file name of the preloaded definition the loaded world was completed from: completing a world
+  // merges its patterns for play, so the dictionary gets a fresh copy when the world is left.
+  std::optional<std::string> mPreloadedWorldInUse;
   float mLoadStartTime = 0;
   float mLoadElapsed = 0;
   static inline engine::Ref<GameState> m_Singleton;

@@ -312,16 +312,8 @@ void GameState::InitializeGameModeList() {
 }
 
 void GameState::PreLoadWorldDefs() {
-  for (const auto& entry : mAllGameTypes) {
-    if (!entry || !entry->optimizedLoad) continue;
-    const std::string file = entry->localFile.name.value_or("");
-    // Optimised variants are not shipped; the world file itself stands for one.
-    std::string name = file + "_optimized";
-    if (!engine::Resources::Exists("Worlds/" + name)) name = file;
-    std::unique_ptr<WorldSaveData> data = WorldSaveLoad::LoadFromFile(name, false, BUILTIN_WORLD_DIR, false);
-    if (!data || !data->worldDef) continue;
-    preloadedWorldDefs[file] = std::shared_ptr<WorldDefinition>(std::move(data->worldDef));
-  }
+  for (const auto& entry : mAllGameTypes)
+    if (entry && entry->optimizedLoad) PreLoadWorldDef(entry->localFile.name.value_or(""));
 }
 
 void GameState::SpawnMusicGenerator() {

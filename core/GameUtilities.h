@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+class WorldInfo;
 
 class GameUtilities {
 public:
@@ -11,4 +14,13 @@ public:
   static int32_t Wrap(int32_t number, int32_t lowerBound, int32_t upperBound);
   // a when a > b, otherwise b.
   static double Max(double a, double b);
+
+  // The name of a new user world: not empty, no full stop or folder separator (so it names a plain file in
+  // the user-world folder), and no world of that name there yet. False with the reason to show in error.
+  static bool ValidateFileName(const std::string& filename, std::string& error);
+  // Built-in worlds may need an unlocked item; every other world, and every world before a game controller
+  // exists, is open.
+  static bool WorldIsUnlocked(const WorldInfo& world);
+  // A new user world has no preview to write.
+  static void SaveDefaultTexture(const std::string& filePath) { (void)filePath; }
 };

@@ -630,7 +630,8 @@ void Player::StartRound(std::shared_ptr<CurrentRoundStats> stats, std::shared_pt
     Log::Error("mTurnJets were null!");
   bRacing = true;
   if (playerDef) maxSpeedTarget = playerDef->maxSpeed;
-  seam::NotBuilt("VantorScreen_GameHud.portalIndicatorObj");
+  if (engine::SceneObject* indicator = hudObj ? hudObj->portalIndicatorObj.Get() : nullptr)
+    indicator->SetActive(game && game->inPortalWorld);
   if (engine::MeshRenderer* m = mShieldPowerupMesh.Get()) m->SetEnabled(roundStats->numShieldPowerups > 0);
   if (engine::MeshRenderer* m = mJumpPowerupMesh.Get()) m->SetEnabled(roundStats->numJumpPowerups > 0);
   roundStats->bCurrentRegionTurnedLeft = false;
@@ -766,7 +767,15 @@ engine::SceneObject* Player::AddSkyMessage(const std::string&, float, float, flo
   return nullptr;
 }
 void Player::EndRound(Player*) { seam::NotBuilt("Player.EndRound"); }
-void Player::NotifyEnteringPortal(Player*) { seam::NotBuilt("Player.NotifyEnteringPortal"); }
+void Player::NotifyEnteringPortal(Player* player) {
+  if (!player) return;
+  CountStat(PlayerStatType::UserPortalsUsed, 1);
+  // The craft stands still and out of sight while the portal's fade covers the way to the other world.
+  player->mDesiredVelocity = Vector3::zero();
+  player->SetVisible(false);
+  player->bRacing = false;
+  player->enteringPortal = true;
+}
 void Player::SetPlayerMessage(Player*, const std::string&, float, int32_t, bool) {
   seam::NotBuilt("Player.SetPlayerMessage");
 }

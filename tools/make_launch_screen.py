@@ -145,6 +145,11 @@ launch = obj("Screen_Launch", (0, 0, 0), [
      "gamerTextBtnKeys": "@gamer:UIKeyNavigation"}],
     sky + [sun] + city + [title, subtitle, mode_list, status, gamer, terms, splash, fade_event], id="launch", active=False)
 
+# The menus come back after a run through this code event; it lives outside the screen it shows, because a
+# code event is found among active objects only.
+activate_event = obj("ActivateLaunchScreen", (0, 0, 0),
+                     [{"type": "UIPlayTween", "tweenTarget": "@launch", "ifDisabledOnPlay": "EnableThenPlay"}])
+
 with open(OUT, "w") as f:
-    f.write(json.dumps({"objects": [launch]}, indent=2) + "\n")
+    f.write(json.dumps({"objects": [launch, activate_event]}, indent=2) + "\n")
 print("wrote " + OUT)

@@ -20,6 +20,7 @@ void VantorScreen_GameHud::Reflect(engine::FieldVisitor& v) {
   VantorScreen_Base::Reflect(v);
   engine::Visit(v, "pauseButton", pauseButton);
   engine::Visit(v, "resumeButton", resumeButton);
+  engine::Visit(v, "portalIndicatorObj", portalIndicatorObj);
 }
 
 engine::SceneObject* VantorScreen_GameHud::GetDefaultSelectedButton() {

@@ -12,6 +12,8 @@ class VantorScreen_GameHud : public VantorScreen_Base {
 
   engine::Ref<engine::SceneObject> pauseButton;
   engine::Ref<engine::SceneObject> resumeButton;
+  // Shown while the run is in a portal world.
+  engine::Ref<engine::SceneObject> portalIndicatorObj;
 
   engine::SceneObject* GetDefaultSelectedButton() override;
   void OnScreenEnabled() override;

@@ -321,7 +321,11 @@ void VantorScreen_Launch::OnClickedPlayButton(SceneObject*) {
       [self] {
         if (VantorScreen_Launch* screen = self.Get()) screen->gameObject().SetActive(false);
       },
-      nullptr);
+      // The menu stays; the player is told why nothing started (the log has the details).
+      [] {
+        if (VantorManager* screens = Screens())
+          screens->Dialog("Couldn't Play", "The world couldn't be loaded. Please try again.", DialogType::OK);
+      });
 }
 
 void VantorScreen_Launch::OnClickedPlayerShipButton(SceneObject*) {

@@ -50,7 +50,8 @@ void WorldSpawnManager::AdvanceStage(bool firstStage) {
   if (firstStage) {
     currentStage += 1;
   } else {
-    if (!seam::WorldEntry::RegionClearedShouldContinue()) return;
+    GameState* game = GameState::Instance();
+    if (game && !game->RegionClearedShouldContinue()) return;
     currentStage += 1;
     CurrentStageCache().bPreSpawned = false;
   }

@@ -21,6 +21,7 @@
 #include "engine/io/File.h"
 #include "engine/io/Log.h"
 #include "engine/io/Prefs.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
@@ -50,6 +51,7 @@ protected:
     mRender.reset();
     mAudio.reset();
     mInput.reset();
+    mPhysics.reset();
     mWorld.reset();
     ResetProgram();
     engine::Prefs::Open("");
@@ -60,6 +62,7 @@ protected:
   // The program's start, with a renderer of the caller's choice (headless when none is given).
   void Start(std::unique_ptr<engine::RenderSystem> render = nullptr) {
     mWorld = std::make_unique<engine::World>();
+    mPhysics = std::make_unique<engine::PhysicsWorld>(mWorld.get());
     mInput = std::make_unique<engine::InputSystem>(*mWorld);
     mAudio = std::make_unique<engine::AudioSystem>(*mWorld, engine::AudioSystem::Output::Silent);
     mRender = render ? std::move(render) : engine::RenderSystem::CreateHeadless(1280, 720);
@@ -95,6 +98,7 @@ protected:
     mRender.reset();
     mAudio.reset();
     mInput.reset();
+    mPhysics.reset();
     mWorld.reset();
     ResetProgram();
     engine::Prefs::Reload();
@@ -102,6 +106,7 @@ protected:
 
   engine::testing::TempFolder mTmp;
   std::unique_ptr<engine::World> mWorld;
+  std::unique_ptr<engine::PhysicsWorld> mPhysics;
   std::unique_ptr<engine::InputSystem> mInput;
   std::unique_ptr<engine::AudioSystem> mAudio;
   std::unique_ptr<engine::RenderSystem> mRender;

@@ -2,11 +2,14 @@
 // launch screen), the load sequence to its end, and the launch screen with its splash, terms panel, main
 // menu and status line. Headless always; on a display (Xvfb in CI) the launch screen is also drawn and saved
 // in the test's working folder as launch-screen.png (the terms panel of a first start), launch-menu.png (the
-// menu once they are accepted by keyboard), first-start-keyboard-menu.png (a row down) and
-// first-start-keyboard-dialog.png (a dialog over it).
+// menu once they are accepted by keyboard), first-start-keyboard-menu.png (a row down),
+// first-start-keyboard-dialog.png (a dialog over it), and run-first-seconds.png (the first seconds of a run
+// of "Basic" started with Play).
 #include <gtest/gtest.h>
 
 #include "GameStartFixture.h"
+#include "world/SpawnObjectScriptBase.h"
+#include "world/WorldSpawnManager.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -14,6 +17,12 @@ using engine::LogLevel;
 namespace {
 
 using app_test::GameStart;
+
+// Every built-in world reads and loads: no error of the log names a world.
+void ExpectNoWorldErrors(const LogCapture& cap) {
+  for (const engine::LogLine& l : cap.Lines())
+    EXPECT_TRUE(l.level != LogLevel::Error || l.text.find("orld") == std::string::npos) << l.text;
+}
 
 TEST_F(GameStart, FirstStart_EndsOnTheLaunchScreenWithTheTermsPanel) {
   LogCapture cap;
@@ -97,14 +106,31 @@ TEST_F(GameStart, SaveOfAnotherVersion_IsReportedAfterSignInAndThePostLoginRouti
   EXPECT_FALSE(screens->IsRoutineRunning("PostLoginDialogs"));
 }
 
-TEST_F(GameStart, Menu_PlayStaysOnTheMenusUntilWorldsCanBeEnteredAndEscapeQuits) {
+TEST_F(GameStart, Menu_PlayWithoutItsWorldSaysSoAndPlayWorksAgain) {
+  // The game's data without the main world.
+  const std::string data = mTmp / "data";
+  std::filesystem::copy(SUNWARD_DATA_DIR, data, std::filesystem::copy_options::recursive);
+  std::filesystem::remove_all(data + "/Worlds");
+  engine::Application::SetDataPath(data);
   LogCapture cap;
   Start();
   RunToLaunchScreen();
-  launch->OnClickedPlayButton(nullptr);
-  EXPECT_TRUE(cap.Contains(LogLevel::Warning, "Entering a world is not built yet"));
-  EXPECT_TRUE(launch->gameObject().activeSelf());
-  EXPECT_EQ(GameState::Instance()->mCurrentState, GS_LaunchScreen);
+  GameState* game = GameState::Instance();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    launch->OnClickedPlayButton(nullptr);
+    EXPECT_TRUE(game->LoadingWorld()) << "Play is taken";
+    ASSERT_TRUE(screens->dialogScreen);
+    EXPECT_EQ(screens->dialogScreen->title->text(), "LOADING");
+    int n = 0;
+    while (game->LoadingWorld() && n++ < 100) mWorld->Step();
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "Couldn't find precached worldDef for :Basic"));
+    EXPECT_TRUE(screens->DialogIsActive());
+    EXPECT_EQ(screens->dialogScreen->title->text(), "Couldn't Play");
+    EXPECT_TRUE(launch->gameObject().activeSelf());
+    EXPECT_EQ(game->mCurrentState, GS_LaunchScreen);
+    screens->DialogClose();
+  }
 
   engine::InputScript esc;
   esc.At(0).Press(engine::KeyCode::Escape);
@@ -112,6 +138,116 @@ TEST_F(GameStart, Menu_PlayStaysOnTheMenusUntilWorldsCanBeEnteredAndEscapeQuits)
   mWorld->Step();
   EXPECT_TRUE(engine::Application::quitRequested());
   engine::Application::ClearQuitRequest();
+  engine::Application::SetDataPath("");
+}
+
+TEST_F(GameStart, Play_EntersBasicAndLeavingLeavesNothingOfIt) {
+  LogCapture cap;
+  Start();
+  RunToLaunchScreen();
+  launch->acceptTerms->OnClick();
+  GameState* game = GameState::Instance();
+  ASSERT_TRUE(game->preloadedWorldDefs.count("Basic")) << "preloaded at start-up";
+  // The loader's two hidden scratch objects and the dialog's draw calls are made at the first entry and kept;
+  // from then on the menus have the same objects after every visit to the world.
+  size_t objectsOnTheMenus = 0;
+
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    launch->OnClickedPlayButton(nullptr);
+    ASSERT_TRUE(screens->dialogScreen);
+    EXPECT_TRUE(screens->DialogIsActive());
+    EXPECT_EQ(screens->dialogScreen->title->text(), "LOADING");
+    int n = 0;
+    while (game->LoadingWorld() && n++ < 100) mWorld->Step();
+    EXPECT_FALSE(screens->DialogIsActive()) << "the loading dialog goes once the run starts";
+    ASSERT_EQ(game->mCurrentState, GS_Playing);
+    EXPECT_FALSE(launch->gameObject().activeSelf());
+    ASSERT_TRUE(game->currentMasterWorldInfo);
+    EXPECT_EQ(game->currentMasterWorldInfo->localFile.name, "Basic");
+    EXPECT_TRUE(game->IsBuiltInMode());
+    ASSERT_TRUE(game->sunPivot());
+    EXPECT_GT(game->sunPivot()->GetCurrentScreenColor(game->sunPivot()->defaultScreenFadeColor).a, 0.5f)
+        << "the run opens with the white flash";
+    WorldSpawnManager* manager = game->spawnManager();
+    ASSERT_NE(manager, nullptr);
+    Player* craft = game->mPlayer.Get();
+    ASSERT_NE(craft, nullptr) << "the spawn manager spawned the craft";
+    const float startX = craft->transform().position().x;
+
+    for (int i = 0; i < 120; ++i) mWorld->Step();
+    ASSERT_TRUE(manager->mChunks);
+    int chunks = 0;
+    for (const SpawnedChunk& c : *manager->mChunks) chunks += c.spawned ? 1 : 0;
+    EXPECT_GE(chunks, 4) << "the field is spawning around the craft";
+    size_t buildings = 0;
+    for (SpawnObjectScriptBase* o : mWorld->FindObjectsOfType<SpawnObjectScriptBase>())
+      if (o->gameObject().activeInHierarchy()) ++buildings;
+    EXPECT_GT(buildings, 0u);
+    if (game->mPlayer) {
+      EXPECT_GT(game->mPlayer->transform().position().x, startX) << "the craft flies on";
+    }
+
+    // The pause menu's way back to the menus.
+    game->StartRoutine(game->GotoLaunchScreen_Async(true, false));
+    for (int i = 0; i < 10; ++i) mWorld->Step();
+    EXPECT_EQ(game->mCurrentState, GS_LaunchScreen);
+    EXPECT_TRUE(launch->gameObject().activeInHierarchy());
+    EXPECT_FALSE(game->spawnManager());
+    EXPECT_FALSE(game->worldDef);
+    EXPECT_FALSE(game->mPlayer);
+    EXPECT_TRUE(mWorld->FindObjectsOfType<SpawnObjectScriptBase>(true).empty()) << "no spawned object is left";
+    if (visit == 0) objectsOnTheMenus = mWorld->objectCount();
+    EXPECT_EQ(mWorld->objectCount(), objectsOnTheMenus) << "nothing of the world is left";
+    EXPECT_TRUE(game->preloadedWorldDefs.count("Basic")) << "ready for the next Play";
+  }
+  ExpectNoWorldErrors(cap);
+}
+
+TEST_F(GameStart, Portal_FromBasicIntoTheDaysPortalWorldAndBack) {
+  LogCapture cap;
+  Start();
+  RunToLaunchScreen();
+  launch->acceptTerms->OnClick();
+  GameState* game = GameState::Instance();
+  launch->OnClickedPlayButton(nullptr);
+  for (int i = 0; i < 30; ++i) mWorld->Step();
+  ASSERT_EQ(game->mCurrentState, GS_Playing);
+  std::shared_ptr<CurrentRoundStats> record = game->roundStats;
+  record->score = 1234;
+  const int32_t region = game->spawnManager()->CurrentStage();
+
+  // The development build's portal key, as a tester would use it.
+  engine::InputScript p;
+  p.At(0).Press(engine::KeyCode::P).At(1).Release(engine::KeyCode::P);
+  mInput->SetScript(std::move(p));
+  int n = 0;
+  while (!game->inPortalWorld && n++ < 200) mWorld->Step();
+  ASSERT_TRUE(game->inPortalWorld);
+  n = 0;
+  while (game->LoadingWorld() && n++ < 200) mWorld->Step();
+  ASSERT_TRUE(game->worldDef);
+  const int64_t day = game->GetDateSeed() % 5;
+  const char* names[] = {"The Void", "Sky City", "Undersea", "Mysterious Forest", "Sunrise"};
+  EXPECT_EQ(game->worldDef->worldName, names[day]) << "the day's portal world";
+  EXPECT_EQ(game->mCurrentState, GS_Playing);
+  EXPECT_EQ(game->roundStats, record);
+  ASSERT_NE(game->spawnManager(), nullptr);
+  EXPECT_EQ(game->spawnManager()->CurrentStage(), region) << "the portal world starts at the region left";
+  ASSERT_TRUE(game->mPlayer) << "a craft of its own";
+  for (int i = 0; i < 60; ++i) mWorld->Step();
+
+  // The first region cleared there takes the run home, one region on.
+  EXPECT_FALSE(game->RegionClearedShouldContinue());
+  n = 0;
+  while ((game->returningFromPortalWorld || game->LoadingWorld()) && n++ < 300) mWorld->Step();
+  EXPECT_EQ(game->worldDef->worldName, "Velkora");
+  EXPECT_EQ(game->mCurrentState, GS_Playing);
+  EXPECT_EQ(game->spawnManager()->CurrentStage(), region + 1);
+  EXPECT_EQ(game->roundStats, record);
+  EXPECT_EQ(record->score, 1234);
+  EXPECT_FALSE(game->portalSaveWorldState);
+  ExpectNoWorldErrors(cap);
 }
 
 TEST_F(GameStart, HoldingCResetsTheBindingsOnce) {
@@ -196,6 +332,31 @@ TEST_F(GameStart, DrawnUnderADisplay) {
                   DialogType::OK);
   for (int i = 0; i < 10; ++i) mWorld->Step();
   save("first-start-keyboard-dialog.png");
+
+  // Play, into a run of "Basic"; three seconds in, the white flash is long over and the craft and the field
+  // ahead stand out from the sky.
+  screens->DialogClose();
+  launch->OnClickedPlayButton(nullptr);
+  GameState* game = GameState::Instance();
+  int n = 0;
+  while (game->mCurrentState != GS_Playing && n++ < 200) mWorld->Step();
+  ASSERT_EQ(game->mCurrentState, GS_Playing);
+  for (int i = 0; i < 180; ++i) mWorld->Step();
+  std::shared_ptr<engine::Texture2D> shot = render->CaptureFrame();
+  ASSERT_TRUE(shot);
+  std::vector<uint8_t> png = shot->EncodeToPNG();
+  EXPECT_TRUE(engine::WriteFileAtomic("run-first-seconds.png", std::string(png.begin(), png.end())));
+  const engine::Color32 sky = shot->GetPixel32(shot->width() / 2, shot->height() - 4);
+  EXPECT_LT(sky.r + sky.g + sky.b, 3 * 250) << "not still white";
+  int samples = 0, notSky = 0;
+  for (int y = 0; y < shot->height(); y += 8)
+    for (int x = 0; x < shot->width(); x += 8) {
+      const engine::Color32 c = shot->GetPixel32(x, y);
+      ++samples;
+      if (std::abs(int(c.r) - sky.r) + std::abs(int(c.g) - sky.g) + std::abs(int(c.b) - sky.b) > 24) ++notSky;
+    }
+  EXPECT_GT(notSky * 100, samples) << "more than one in a hundred samples show the craft or the field";
 }
 
 }  // namespace
+
