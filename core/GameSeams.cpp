@@ -10,6 +10,7 @@
 #include "progression/PlayerStats.h"
 #include "progression/SaveGame.h"
 #include "engine/scene/World.h"
+#include "engine/audio/AudioSource.h"
 #include "world/SpawnObjectScriptBase.h"
 #include "world/WorldSpawnManager.h"
 
@@ -50,21 +51,6 @@ void ResetProcessState() {
   Noticed().clear();
 }
 
-void GameEventStateManager::Init() { NotBuilt("GameEventStateManager.Init"); }
-void GameEventStateManager::Reset(WorldDefinition*, bool) { NotBuilt("GameEventStateManager.Reset"); }
-void GameEventStateManager::ExecuteEvent(const std::string&, engine::SceneObject*, int32_t, bool) {
-  NotBuilt("GameEventStateManager.ExecuteEvent");
-}
-void GameEventStateManager::Cleanup() { NotBuilt("GameEventStateManager.Cleanup"); }
-
-void GameEventStateManager::ExecuteEventsForSpawnObject(SpawnObjectScriptBase*, SpawnObjectInfo*, float) {
-  NotBuilt("GameEventStateManager.ExecuteEventsForSpawnObject", false);
-}
-
-void MovementManager::init() { NotBuilt("MovementManager.init"); }
-void MovementManager::UpdateAll() { NotBuilt("MovementManager.UpdateAll", false); }
-void MovementManager::Cleanup() { NotBuilt("MovementManager.Cleanup", false); }
-
 // The spawn manager's neighbours: called inside its own steps, so kept out of the controller's journal.
 void Powerup_RandomSpawner::ResetRound(WorldSpawnManager*) { NotBuilt("Powerup_RandomSpawner.ResetRound", false); }
 void Powerup_RandomSpawner::DestroyPools() { NotBuilt("Powerup_RandomSpawner.DestroyPools", false); }
@@ -78,7 +64,6 @@ void PlaneShadow::SetCamera(engine::Camera*) { NotBuilt("PlaneShadow.camera", fa
 void PlaneShadow::SetLight(engine::Light*) { NotBuilt("PlaneShadow.light", false); }
 void PlaneShadow::SetPlane(engine::Transform*) { NotBuilt("PlaneShadow.plane", false); }
 void PlaneShadow::SetProjectedRenderer(engine::Renderer*) { NotBuilt("PlaneShadow.projectedRenderer", false); }
-void CameraShake::CancelShake() { NotBuilt("CameraShake.CancelShake", false); }
 
 
 void WorldEditor::Init() { NotBuilt("WorldEditor.Init"); }

@@ -1,5 +1,5 @@
 // Stand-ins for the parts of the game that the game controller, the craft and the spawn manager drive but
-// that are not built yet: the game-event manager, the movement manager, the world editor, the
+// that are not built yet: the world editor, the
 // frame-rate counter, the score-service client and parts of the analytics. Each is named
 // after the class and operation it stands for (seam::WorldEditor::LoadWorldDef stands for
 // WorldEditor.LoadWorldDef) and does only what can honestly be done today, usually nothing; the first
@@ -43,6 +43,7 @@ class Light;
 class Renderer;
 class Transform;
 class AudioClip;
+class AudioSource;
 class Material;
 class Texture;
 }  // namespace engine
@@ -65,26 +66,6 @@ namespace seam {
 // Says once per program that `operation` is not built yet, and notes the call (unless the caller notes a
 // more telling entry itself).
 void NotBuilt(const char* operation, bool note = true);
-
-class GameEventStateManager {
-public:
-  static void Init();
-  static void Reset(WorldDefinition* worldDef, bool editMode);
-  // Would run the world's event of that name from the source object.
-  static void ExecuteEvent(const std::string& eventName, engine::SceneObject* source, int32_t contextId,
-                           bool warnIfMissing);
-  static void Cleanup();
-  // Would run the definition's spawn event on a freshly placed instance after delay seconds.
-  static void ExecuteEventsForSpawnObject(SpawnObjectScriptBase* root, SpawnObjectInfo* definition, float delay);
-};
-
-class MovementManager {
-public:
-  static void init();
-  // Would move every running object movement one frame; every frame, so kept out of the journal.
-  static void UpdateAll();
-  static void Cleanup();
-};
 
 // The random pickup spawners along the field.
 class Powerup_RandomSpawner {
@@ -114,12 +95,6 @@ class PlaneShadow : public engine::Component {
   void SetLight(engine::Light* light);
   void SetPlane(engine::Transform* plane);
   void SetProjectedRenderer(engine::Renderer* renderer);
-};
-
-// The camera-shake effect.
-class CameraShake {
-public:
-  static void CancelShake();
 };
 
 // The world editor: lives on the copy of the controller's editor template.

@@ -22,6 +22,8 @@
 #include "ui/UIInput.h"
 #include "ui/VantorManager.h"
 #include "ui/VelkoraHUD.h"
+#include "world/GameEventStateManager.h"
+#include "world/SpawnObjectScriptBase.h"
 
 ENGINE_REGISTER_COMPONENT(GameState)
 
@@ -287,7 +289,8 @@ void GameState::StartRound(bool isRoundRestart) {
     WorldSpawnManager* manager = copy->GetComponent<WorldSpawnManager>();
     mSpawnManager = manager ? manager : copy->AddComponent<WorldSpawnManager>();
   }
-  seam::GameEventStateManager::Reset(worldDef.get(), false);
+  Calls("GameEventStateManager.Reset");
+  if (GameEventStateManager* events = GameEventStateManager::Instance()) events->Reset(worldDef.get(), false);
   mSpawnManager->StartRound(worldDef.get());
 
   mPlayer = mSpawnManager->mPlayer;
@@ -326,7 +329,10 @@ void GameState::StartRound(bool isRoundRestart) {
 
   SceneObject* startEvent = SceneObject::Create("GameStartEvent");
   mSpawnManager->AddRoundCleanupObj(startEvent);
-  seam::GameEventStateManager::ExecuteEvent("GameStart", startEvent, -1, false);
+  auto* startSource = startEvent->AddComponent<SpawnObjectScriptBase>();
+  Calls("GameEventStateManager.ExecuteEvent");
+  if (GameEventStateManager* events = GameEventStateManager::Instance())
+    events->ExecuteEvent("GameStart", startSource, -1, false);
 
   SetGameState(GS_Playing);
   if (freshRun) ++mRoundsPlayedThisSession;
@@ -449,7 +455,7 @@ void GameState::ExitWorldCleanup() {
     engine::DestroyImmediate(&manager->gameObject());
     mSpawnManager = nullptr;
   }
-  seam::GameEventStateManager::Cleanup();
+  if (GameEventStateManager* events = GameEventStateManager::Instance()) events->Cleanup();
   if (worldDef) {
     worldDef->Cleanup();
     worldDef = nullptr;

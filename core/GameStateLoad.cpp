@@ -25,6 +25,8 @@
 #include "ui/VantorManager.h"
 #include "ui/VantorScreen_Launch.h"
 #include "ui/VelkoraHUD.h"
+#include "world/GameEventStateManager.h"
+#include "world/MovementManager.h"
 #include "world/WorldSaveLoad.h"
 
 using engine::Log;
@@ -152,8 +154,8 @@ engine::Routine GameState::DoLoadSequence() {
   InitWorldObjects();
 
   // Stage 8.
-  seam::MovementManager::init();
-  seam::GameEventStateManager::Init();
+  MovementManager::init();
+  GameEventStateManager::Init();
   PreLoadWorldDefs();
   GotoLaunchScreen(false, false);
   mStats = std::make_shared<PlayerCurrentStats>();

@@ -32,6 +32,7 @@
 #include "ui/VantorManager.h"
 #include "ui/VantorScreen_GameHud.h"
 #include "ui/VelkoraHUD.h"
+#include "world/GameEventStateManager.h"
 #include "world/SpawnObjectScriptBase.h"
 #include "world/WorldSpawnManager.h"
 
@@ -213,7 +214,8 @@ void Player::Update() {
 void Player::DebugKeys(const engine::Ref<Player>& self) {
   GameState* game = GameState::Instance();
   if (Input::GetKeyDown(KeyCode::T) && !gameEventTest.empty())
-    seam::GameEventStateManager::ExecuteEvent(gameEventTest, &gameObject(), -1, true);
+    if (GameEventStateManager* events = GameEventStateManager::Instance())
+      events->ExecuteEvent(gameEventTest, scriptComponent.Get(), -1, true);
   if (Input::GetKeyDown(KeyCode::U)) {
     const int32_t stage = Stage() + 1;
     OverrideStage(stage);
@@ -476,7 +478,8 @@ void Player::DoJump() {
   if (Sound_Jumped && music) music->PlayOneShotFX(Sound_Jumped, MusicGenerator::MainCameraSource(), 1);
   if (music) music->PlayerJumped();
   CountStat(PlayerStatType::JumpPowerupsUsed, 1);
-  seam::GameEventStateManager::ExecuteEvent("DoJump", &gameObject(), -1, true);
+  if (GameEventStateManager* events = GameEventStateManager::Instance())
+    events->ExecuteEvent("DoJump", scriptComponent.Get(), -1, true);
   UpdateHUD_Jumps();
 }
 
@@ -667,8 +670,8 @@ engine::Routine Player::DoIntroSequence() {
   bDoingIntro = true;
   // The camera holds its start pose while the craft pulls away.
   while (mCamera && transform().position().x - mCamera->position().x < 10) co_await engine::WaitForNextFrame{};
-  if (SpawnObjectScriptBase* source = scriptComponent.Get())
-    seam::GameEventStateManager::ExecuteEvent("CameraShakes.Small", &source->gameObject(), -1, true);
+  if (GameEventStateManager* events = GameEventStateManager::Instance())
+    events->ExecuteEvent("CameraShakes.Small", scriptComponent.Get(), -1, true);
   GameState* game = GameState::Instance();
   const bool quick = (game && game->worldDef && game->worldDef->skipIntro) || GameState::IsVRMode();
   const float T = quick ? 0.01f : 1.0f;
@@ -761,6 +764,12 @@ int32_t Player::GetStartMultiplier(Player*) {
 }
 void Player::BeginStageMessage(float) { seam::NotBuilt("Player.BeginStageMessage"); }
 void Player::ResetHud(Player*) { seam::NotBuilt("Player.ResetHud"); }
+void Player::ForceGameOver(const std::string&) { seam::NotBuilt("Player.ForceGameOver"); }
+engine::SceneObject* Player::AddSkyMessage(const std::string&, float, float, float, std::optional<Vector3>,
+                                           engine::SceneObject*) {
+  seam::NotBuilt("Player.AddSkyMessage");
+  return nullptr;
+}
 void Player::EndRound(Player*) { seam::NotBuilt("Player.EndRound"); }
 void Player::NotifyEnteringPortal(Player* player) {
   if (!player) return;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,13 @@ public:
   // controller calls them before any craft exists.
   static int32_t GetStartMultiplier(Player* player);
   static void ResetHud(Player* player);
+  // A game-over event: ends the run at once with the message.
+  void ForceGameOver(const std::string& message);
+  // A text in the sky (at position, or ahead of the craft), shown for that long (-1: until its object goes);
+  // the text's object, or none.
+  engine::SceneObject* AddSkyMessage(const std::string& text, float visibilityDuration, float rotation,
+                                     float visibilityFraction, std::optional<engine::Vector3> position = {},
+                                     engine::SceneObject* textTemplate = nullptr);
   static void EndRound(Player* player);
   static void NotifyEnteringPortal(Player* player);
   // The HUD's message line: the text for that many seconds, at a priority, blinking or not.

@@ -13,6 +13,8 @@
 #include "progression/PlayerStats.h"
 #include "progression/SaveGame.h"
 #include "ui/VelkoraHUD.h"
+#include "world/GameEventStateManager.h"
+#include "world/MovementManager.h"
 #include "world/GameEventAssetLibrary.h"
 #include "world/WorldSaveLoad.h"
 #include "world/WorldSpawnManager.h"
@@ -55,6 +57,9 @@ GameState* FieldFlight::SetUpGame(engine::World& world) {
   game->shadowDistanceDefault = engine::QualitySettings::shadowDistance();
   game->mStats = std::make_shared<PlayerCurrentStats>();
   if (PlayerStats* logic = game->mStatsLogic.Get()) logic->InitializeStats(*game->mStats);
+  // As the load sequence does: the movement records and the shared events, with the event runner's object.
+  MovementManager::init();
+  GameEventStateManager::Init();
   return game;
 }
 

@@ -25,6 +25,7 @@ targets=(
   "inventory"
   "markup"
   "world seed:fuzz/corpus/xml/world_*.xml seed:data/Worlds/**/*.xml dict:xml"
+  "events seed:fuzz/corpus/xml/world_*.xml seed:data/Worlds/**/*.xml dict:xml"
   "save seed:fuzz/corpus/xml/save.xml dict:xml"
   "scene seed:data/scenes/*.json seed:data/ui/*.json dict:json"
   "prefs dict:json"

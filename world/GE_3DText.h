@@ -13,4 +13,5 @@ public:
   std::string subtext;
 
   void Reflect(engine::FieldVisitor& v) override;
+  engine::Routine Execute(SpawnObjectScriptBase* source, int32_t contextID) override;
 };

@@ -23,4 +23,5 @@ public:
   float rangeMax = 150;
 
   void Reflect(engine::FieldVisitor& v) override;
+  engine::Routine Execute(SpawnObjectScriptBase* source, int32_t contextID) override;
 };

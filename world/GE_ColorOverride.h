@@ -15,4 +15,5 @@ public:
   std::shared_ptr<LightOverride> colorOverride = std::make_shared<LightOverride>();
 
   void Reflect(engine::FieldVisitor& v) override;
+  engine::Routine Execute(SpawnObjectScriptBase* source, int32_t contextID) override;
 };

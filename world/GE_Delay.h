@@ -17,4 +17,5 @@ public:
   DelayType delayType = DelayType::Seconds;
 
   void Reflect(engine::FieldVisitor& v) override;
+  engine::Routine Execute(SpawnObjectScriptBase* source, int32_t contextID) override;
 };

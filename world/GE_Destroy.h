@@ -11,4 +11,5 @@ public:
   GameObjectLink objectToDelete;
 
   void Reflect(engine::FieldVisitor& v) override;
+  engine::Routine Execute(SpawnObjectScriptBase* source, int32_t contextID) override;
 };

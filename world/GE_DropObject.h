@@ -15,4 +15,5 @@ public:
   float addParentVelocityFactor = 1;
 
   void Reflect(engine::FieldVisitor& v) override;
+  engine::Routine Execute(SpawnObjectScriptBase* source, int32_t contextID) override;
 };

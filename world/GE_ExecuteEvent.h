@@ -14,4 +14,5 @@ public:
   bool shareParentContext = false;
 
   void Reflect(engine::FieldVisitor& v) override;
+  engine::Routine Execute(SpawnObjectScriptBase* source, int32_t contextID) override;
 };

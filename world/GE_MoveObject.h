@@ -1,6 +1,8 @@
 // Hands a move to the movement manager and waits until it is over.
 #pragma once
 
+#include <optional>
+
 #include "world/GameEventBase.h"
 #include "world/GameObjectLink.h"
 #include "world/MoveObjectParameters.h"
@@ -14,4 +16,7 @@ public:
   MoveObjectParameters moveParms;
 
   void Reflect(engine::FieldVisitor& v) override;
+  engine::Routine Execute(SpawnObjectScriptBase* source, int32_t contextID) override;
+  // Seconds to wait before watching the record: Interpolate_Time at the record's first execution, kept.
+  std::optional<float> wait;
 };

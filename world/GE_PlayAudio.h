@@ -21,4 +21,5 @@ public:
   float dopplerScale = 0;
 
   void Reflect(engine::FieldVisitor& v) override;
+  engine::Routine Execute(SpawnObjectScriptBase* source, int32_t contextID) override;
 };

@@ -18,6 +18,9 @@ public:
   float endConditionParm = 0;
   // Runtime: the event found for eventPath at the first execution, kept for the record's life.
   GameEventBase* cachedEvent = nullptr;
+  // The event runner's world generation when cachedEvent was found.
+  uint32_t cachedGeneration = 0;
 
   void Reflect(engine::FieldVisitor& v) override;
+  engine::Routine Execute(SpawnObjectScriptBase* source, int32_t contextID) override;
 };

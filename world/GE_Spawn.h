@@ -6,10 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "engine/scene/Object.h"
 #include "world/GameEventBase.h"
 #include "world/GameObjectLink.h"
 #include "world/SpawnableObjectReference.h"
 #include "world/Vector3Serialized.h"
+
+namespace engine {
+class Transform;
+}
 
 class GE_Spawn : public GameEventBase {
 public:
@@ -32,4 +37,9 @@ public:
   std::optional<std::string> spawnedLimitIDTag;
 
   void Reflect(engine::FieldVisitor& v) override;
+  engine::Routine Execute(SpawnObjectScriptBase* source, int32_t contextID) override;
+  // The nearest spawned-object component on t's object or one of its ancestors.
+  static SpawnObjectScriptBase* FindParentScriptable(engine::Transform* t);
+  // The lifetime: back to the pool after delay seconds of game time, unless recycled before.
+  static engine::Routine DoRecycleAfterTime(float delay, engine::Ref<SpawnObjectScriptBase> obj, int32_t classIdx);
 };

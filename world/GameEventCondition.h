@@ -24,4 +24,6 @@ public:
   float numberValue = 0;
 
   void Reflect(engine::FieldVisitor& v);
+  // The run's game variable against numberValue; false for a variable that is not set or not a number.
+  bool Evaluate() const;
 };

@@ -18,4 +18,6 @@ public:
   CombineType combineType = CombineType::All;
 
   void Reflect(engine::FieldVisitor& v);
+  // All: every condition holds; Any: one does (none for an empty Any list).
+  bool EvaluateConditions() const;
 };

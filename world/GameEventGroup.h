@@ -43,4 +43,26 @@ public:
   std::vector<std::unique_ptr<GameEventBase>>* GetChildrenEvents() override { return &events; }
   GameEventBase* FindDirectChild(std::string_view childID) override;
   int NumChildren() const override { return static_cast<int>(events.size()); }
+  std::string GetInlineTitle() const override;
+  std::string GetHeaderTitle() const override;
+  engine::Color GetHeaderColorTint() const override { return {0.95f, 1, 0.95f, 1}; }
+  GameEventBase* AddChild(std::string_view kindName) override;
+  GameEventBase* GetSelectedChild() override;
+  bool SetSelectedChild(int32_t child) override;
+  // Appends a default event of the kind (the editor's kind picker) and returns it.
+  template <class T>
+  T* CreateEvent() {
+    auto e = std::make_unique<T>();
+    T* raw = e.get();
+    events.push_back(std::move(e));
+    return raw;
+  }
+
+  // Runs the children one after the other, each to its end, in the group's context; then repeats while
+  // CheckShouldRepeat says so. A pass in which nothing waited waits one frame, so a repeating group can never
+  // hold the frame.
+  engine::Routine Execute(SpawnObjectScriptBase* source, int32_t contextID) override;
+  // Whether the group runs its children again after repeatCountCurrent passes (contextID is not used).
+  bool CheckShouldRepeat(engine::SceneObject* sourceObj, int32_t contextID, int32_t repeatCountCurrent,
+                         float startTime) const;
 };

@@ -64,6 +64,7 @@ void SpawnObjectScriptBase::BroadcastRecycledIntoPool() {
 
 void SpawnObjectScriptBase::RecycledIntoPool() {
   StopAllRoutines();
+  moveInstanceParms = nullptr;
   if (!notifyOnRecycleList) return;
   // Taken out first: a dependant's recycling may reach back here.
   std::vector<engine::Ref<SpawnObjectScriptBase>> list = std::move(*notifyOnRecycleList);

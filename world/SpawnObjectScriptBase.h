@@ -20,6 +20,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "world/MovementManager.h"
 
 namespace engine {
 class Renderer;
@@ -60,6 +61,9 @@ class SpawnObjectScriptBase : public engine::Component {
   // The components of the template's attached parts, one slot per child entry of the definition, in its
   // order; a slot may be empty.
   std::vector<engine::Ref<SpawnObjectScriptBase>> childSpawnables;
+  // The movement record driving the object, owned by the movement manager; cleared on recycling, which ends
+  // the movement at the record's next visit.
+  MovementManager::MovementInstance* moveInstanceParms = nullptr;
   // Objects to tell when this one is recycled; made on first use.
   std::optional<std::vector<engine::Ref<SpawnObjectScriptBase>>> notifyOnRecycleList;
 

@@ -13,6 +13,7 @@
 #include "engine/io/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
 #include "engine/render/Light.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
@@ -21,6 +22,7 @@
 #include "progression/SaveGame.h"
 #include "world/GE_Spawn.h"
 #include "world/GameEventGroup.h"
+#include "world/MovementManager.h"
 #include "world/SpawnObjectScriptBase.h"
 #include "world/WorldDefinition.h"
 
@@ -137,7 +139,7 @@ void WorldSpawnManager::StartRound(WorldDefinition* world) {
   DistanceSinceCloudSpawn = 0;
   seam::Powerup_RandomSpawner::ResetRound(this);
   seam::UserWorldPortal::ResetRound();
-  seam::MovementManager::Cleanup();
+  MovementManager::Cleanup();
 }
 
 void WorldSpawnManager::SpawnObjectsForWorld(WorldDefinition* world) {
@@ -235,7 +237,7 @@ void WorldSpawnManager::InitializePlayer(WorldDefinition* world) {
 
 void WorldSpawnManager::CleanupWorld(bool exitingMode) {
   CallJournal::Note("WorldSpawnManager.CleanupWorld");
-  seam::CameraShake::CancelShake();
+  engine::CameraShake::CancelShake();
   if (Player* p = mPlayer.Get()) {
     p->CleanupRound();
     if (exitingMode) {
@@ -349,7 +351,7 @@ void WorldSpawnManager::CleanupStage(WorldStage& stage) {
   stage.bPreSpawned = false;
 }
 
-void WorldSpawnManager::OnDestroy() { seam::MovementManager::Cleanup(); }
+void WorldSpawnManager::OnDestroy() { MovementManager::Cleanup(); }
 
 // ---------------------------------------------------------------------------------------------------------
 // The frame
@@ -373,7 +375,7 @@ void WorldSpawnManager::PostPlayerUpdate() {
   const Vector3 eye = (p ? p->transform().position() : at) + Vector3{-10, 0, 0};
   playerLeftVisPlane = engine::Plane(Vector3{0.7f, 0, 0.7f}, eye);
   playerRightVisPlane = engine::Plane(Vector3{0.7f, 0, -0.7f}, eye);
-  seam::MovementManager::UpdateAll();
+  MovementManager::UpdateAll();
   if (SceneObject* water = mWaterObj.Get()) water->transform().SetPosition({eye.x + 10, 0, eye.z});
 }
 

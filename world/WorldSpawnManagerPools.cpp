@@ -5,6 +5,7 @@
 
 #include "core/GameSeams.h"
 #include "core/GameState.h"
+#include "world/GameEventStateManager.h"
 #include "engine/io/Application.h"
 #include "engine/io/Log.h"
 #include "engine/physics/Collider.h"
@@ -56,7 +57,7 @@ SpawnObjectScriptBase* WorldSpawnManager::GetBuildingFromBucket(int32_t classIdx
     const engine::Ref<SpawnObjectScriptBase> self(s);
     s->OnSpawnedInWorld();
     if (!self) return nullptr;
-    seam::GameEventStateManager::ExecuteEventsForSpawnObject(s, &def, 0);
+    if (GameEventStateManager* events = GameEventStateManager::Instance()) events->ExecuteEventsForSpawnObject(s, &def, 0);
     if (!self) return nullptr;
   }
   return s;

@@ -88,6 +88,8 @@ public:
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
   bool IsRoutineRunning(const std::string& name) const;
+  // Routines running on this component now, named or not.
+  size_t RunningRoutineCount() const { return mRoutines.size(); }
 
   // Sends a message to the components of this component's object.
   void SendMessage(const std::string& message, bool required = false);
