@@ -8,6 +8,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
+#include "tests/engine/render/HiddenWindow.h"
 
 namespace core_test {
 namespace {
@@ -67,16 +68,8 @@ protected:
 };
 
 TEST_F(PlayerPictureTest, Craft_Picture_InFlightOverBuildingsInEachCameraMode) {
-  engine::WindowSettings ws;
-  ws.hidden = true;
-  ws.width = 1280;
-  ws.height = 720;
-  std::unique_ptr<engine::RenderSystem> rs;
-  {
-    engine::LogCapture quiet;
-    mRender.reset();
-    rs = engine::RenderSystem::CreateWindowed(ws);
-  }
+  mRender.reset();
+  std::unique_ptr<engine::RenderSystem> rs = test_render::OpenHiddenWindow();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
   rs->Attach(*mWorld);
   Street();

@@ -10,6 +10,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "tests/world/FieldFixture.h"
+#include "tests/engine/render/HiddenWindow.h"
 
 namespace {
 
@@ -45,15 +46,7 @@ protected:
 };
 
 TEST_F(SunPictureTest, Sun_Picture_TheSameSpotEarlyAndLateInARunOfBasic) {
-  engine::WindowSettings ws;
-  ws.hidden = true;
-  ws.width = 1280;
-  ws.height = 720;
-  std::unique_ptr<engine::RenderSystem> rs;
-  {
-    engine::LogCapture quiet;
-    rs = engine::RenderSystem::CreateWindowed(ws);
-  }
+  std::unique_ptr<engine::RenderSystem> rs = test_render::OpenHiddenWindow();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
   rs->Attach(*mWorld);
   SunPivot* sun = game->sunPivot();

@@ -31,6 +31,7 @@
 #include "ui/Localizer.h"
 #include "ui/VantorManager.h"
 #include "ui/Vantor_ListPopulator.h"
+#include "tests/engine/render/HiddenWindow.h"
 
 namespace ui_test {
 namespace {
@@ -213,15 +214,7 @@ TEST_F(MenusScene, Menus_Scene_ADialogOverAMenuScreenAnswersTheController) {
 }
 
 TEST_F(MenusScene, Menus_Scene_DrawsAYesNoDialogUnderADisplay) {
-  engine::WindowSettings ws;
-  ws.hidden = true;
-  ws.width = 1280;
-  ws.height = 720;
-  std::unique_ptr<engine::RenderSystem> rs;
-  {
-    LogCapture quiet;
-    rs = engine::RenderSystem::CreateWindowed(ws);
-  }
+  std::unique_ptr<engine::RenderSystem> rs = test_render::OpenHiddenWindow();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
   rs->Attach(*world);
   Load();

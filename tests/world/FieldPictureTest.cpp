@@ -10,20 +10,13 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
+#include "tests/engine/render/HiddenWindow.h"
 
 namespace field_test {
 namespace {
 
 TEST_F(FieldTest, Basic_Picture_TheCraftAmongTheFirstRegionsBuildings) {
-  engine::WindowSettings ws;
-  ws.hidden = true;
-  ws.width = 1280;
-  ws.height = 720;
-  std::unique_ptr<engine::RenderSystem> rs;
-  {
-    engine::LogCapture quiet;
-    rs = engine::RenderSystem::CreateWindowed(ws);
-  }
+  std::unique_ptr<engine::RenderSystem> rs = test_render::OpenHiddenWindow();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
   rs->Attach(*mWorld);
   engine::SceneObject* sun = engine::SceneObject::Create("Sun");

@@ -25,6 +25,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/World.h"
+#include "tests/engine/render/HiddenWindow.h"
 
 namespace engine {
 namespace {
@@ -72,14 +73,7 @@ protected:
   void SetUp() override {
     RenderSettings::Reset();
     QualitySettings::Reset();
-    WindowSettings ws;
-    ws.hidden = true;
-    ws.width = 1280;
-    ws.height = 720;
-    {
-      LogCapture quiet;  // "no display" is expected where there is none
-      rs = RenderSystem::CreateWindowed(ws);
-    }
+    rs = test_render::OpenHiddenWindow();
     if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
     rs->Attach(world);
   }

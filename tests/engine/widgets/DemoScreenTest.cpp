@@ -21,6 +21,7 @@
 #include "engine/widgets/UISlider.h"
 #include "engine/widgets/UITextField.h"
 #include "engine/widgets/UIToggle.h"
+#include "tests/engine/render/HiddenWindow.h"
 
 namespace engine {
 namespace {
@@ -164,15 +165,7 @@ TEST_F(WidgetsDemo, LoadsAndAnswersMouseAndController) {
 }
 
 TEST_F(WidgetsDemo, DrawsUnderADisplay) {
-  WindowSettings ws;
-  ws.hidden = true;
-  ws.width = 1280;
-  ws.height = 720;
-  std::unique_ptr<RenderSystem> rs;
-  {
-    LogCapture quiet;
-    rs = RenderSystem::CreateWindowed(ws);
-  }
+  std::unique_ptr<engine::RenderSystem> rs = test_render::OpenHiddenWindow();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
   rs->Attach(world);
   Load();
