@@ -95,6 +95,21 @@ protected:
     return boxes;
   }
 
+  // The main camera, clearing to black, 10 units before a square wall of the given size and material.
+  SceneObject* CameraBeforeAWall(float size, std::shared_ptr<Material> material) {
+    auto* camObj = world.CreateObject("Cam");
+    camObj->SetTag("MainCamera");
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor({0, 0, 0, 1});
+    auto* wall = world.CreateObject("Wall");
+    wall->transform().SetPosition({0, 0, 10});
+    wall->transform().SetLocalScale({size, size, 1});
+    wall->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Quad));
+    wall->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
+    return camObj;
+  }
+
   World world;
   std::unique_ptr<RenderSystem> rs;
 };
@@ -284,17 +299,7 @@ TEST_F(GLRender, CameraRendersIntoItsTargetTexture) {
 
 // A colour overlay at full alpha covers the picture; a projector multiplies its decal into what it hits.
 TEST_F(GLRender, OverlayAndProjectorChangeThePicture) {
-  auto* camObj = world.CreateObject("Cam");
-  camObj->SetTag("MainCamera");
-  auto* cam = camObj->AddComponent<Camera>();
-  cam->SetClearFlags(CameraClearFlags::SolidColor);
-  cam->SetBackgroundColor({0, 0, 0, 1});
-  auto* wall = world.CreateObject("Wall");
-  wall->transform().SetPosition({0, 0, 10});
-  wall->transform().SetLocalScale({20, 20, 1});
-  wall->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Quad));
-  auto white = Material::Create("Unlit");
-  wall->AddComponent<MeshRenderer>()->SetSharedMaterial(white);
+  SceneObject* camObj = CameraBeforeAWall(20, Material::Create("Unlit"));
 
   auto* projObj = world.CreateObject("Decal");
   projObj->transform().SetPosition({0, 0, 0});
@@ -327,18 +332,9 @@ TEST_F(GLRender, OverlayAndProjectorChangeThePicture) {
 // A half-alpha overlay last on the camera mixes its colour into the finished picture however it was made:
 // straight to the window, through multisampling, after bloom.
 TEST_F(GLRender, AnOverlayLastOnTheCameraMixesIntoThePicture) {
-  auto* camObj = world.CreateObject("Cam");
-  camObj->SetTag("MainCamera");
-  auto* cam = camObj->AddComponent<Camera>();
-  cam->SetClearFlags(CameraClearFlags::SolidColor);
-  cam->SetBackgroundColor({0, 0, 0, 1});
-  auto* wall = world.CreateObject("Wall");
-  wall->transform().SetPosition({0, 0, 10});
-  wall->transform().SetLocalScale({40, 40, 1});
-  wall->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Quad));
   auto grey = Material::Create("Unlit");
   grey->SetColor("_Color", {0.4f, 0.4f, 0.4f, 1});
-  wall->AddComponent<MeshRenderer>()->SetSharedMaterial(grey);
+  SceneObject* camObj = CameraBeforeAWall(40, grey);
   auto* bloom = camObj->AddComponent<Bloom>();
   auto* overlay = camObj->AddComponent<ColorOverlay>();
   overlay->color = {0, 0, 1, 0.5f};
