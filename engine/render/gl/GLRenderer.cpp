@@ -201,7 +201,9 @@ private:
   void Gather(Camera& cam);
   void RenderShadowMap(Camera& cam);
   void DrawOpaque();
+  Program* SkyProgram(Camera& cam);
   void DrawSky(Camera& cam);
+  void DrawOverlays(GLuint fbo, int x, int y, int w, int h);
   void DrawProjectors();
   void DrawTransparent(Camera& cam);
   void DrawDynamic(const DrawItem& item, Camera& cam);
@@ -211,7 +213,7 @@ private:
   // Programs by shader index and variant, and the renderer's own.
   static constexpr size_t kVariants = 64;
   std::vector<Program> mPrograms;
-  Program mDepth, mBlit, mOverlay, mBright, mBlur, mCombine, mFxaa;
+  Program mDepth, mBlit, mOverlay, mOverlayBlend, mBright, mBlur, mCombine, mFxaa;
   std::vector<std::shared_ptr<Shader>> mShaders;
 
   std::unordered_map<uint64_t, GLMesh> mMeshes;
@@ -227,6 +229,10 @@ private:
   GLuint mFullscreenVao = 0, mFullscreenVbo = 0;
   GLuint mShadowFbo = 0, mShadowTex = 0, mShadowFboSpare = 0, mShadowTexSpare = 0;
   int mShadowSize = 0;
+  GLint mOverlayColor = -1;
+  // Colour overlays at the end of the camera's effects: blended onto the finished picture, not a pass of
+  // their own through an off-screen copy.
+  std::vector<ColorOverlay*> mOverlays;
   Offscreen mScene, mSceneMs, mPing, mPong, mBloomA, mBloomB;
   GLuint mBoundVao = 0;
   GLuint mBoundProgram = 0;
@@ -359,7 +365,7 @@ GLRenderSystem::~GLRenderSystem() {
     if (t.depth) glDeleteRenderbuffers(1, &t.depth);
   }
   for (Program& p : mPrograms) glDeleteProgram(p.id);
-  for (Program* p : {&mDepth, &mBlit, &mOverlay, &mBright, &mBlur, &mCombine, &mFxaa}) glDeleteProgram(p->id);
+  for (Program* p : {&mDepth, &mBlit, &mOverlay, &mOverlayBlend, &mBright, &mBlur, &mCombine, &mFxaa}) glDeleteProgram(p->id);
   for (Offscreen* o : {&mScene, &mSceneMs, &mPing, &mPong, &mBloomA, &mBloomB}) {
     if (o->fbo) glDeleteFramebuffers(1, &o->fbo);
     if (o->color) glDeleteTextures(1, &o->color);
@@ -443,6 +449,8 @@ void GLRenderSystem::InitPrograms() {
   mDepth = MakeProgram(gl::kDepthPass, "depth", "");
   mBlit = MakeProgram(gl::kBlitPass, "blit", "");
   mOverlay = MakeProgram(gl::kOverlayPass, "overlay", "");
+  mOverlayBlend = MakeProgram(gl::kOverlayBlendPass, "overlay blend", "");
+  mOverlayColor = glGetUniformLocation(mOverlayBlend.id, "_Color");
   mBright = MakeProgram(gl::kBrightPass, "bright", "");
   mBlur = MakeProgram(gl::kBlurPass, "blur", "");
   mCombine = MakeProgram(gl::kBloomCombine, "combine", "");
@@ -1203,11 +1211,18 @@ void GLRenderSystem::DrawOpaque() {
   if (!culling) glFrontFace(GL_CW);
 }
 
-void GLRenderSystem::DrawSky(Camera& cam) {
+Program* GLRenderSystem::SkyProgram(Camera& cam) {
   const auto& sky = RenderSettings::skybox();
-  if (cam.clearFlags() != CameraClearFlags::Skybox || !sky || !sky->shader()) return;
+  if (cam.clearFlags() != CameraClearFlags::Skybox || !sky || !sky->shader()) return nullptr;
   Program& p = ProgramFor(sky->shader()->index(), *sky);
-  if (p.invViewProj < 0) return;  // not a sky shader: the clear colour stands
+  return p.invViewProj < 0 ? nullptr : &p;  // not a sky shader: the clear colour stands
+}
+
+void GLRenderSystem::DrawSky(Camera& cam) {
+  Program* sp = SkyProgram(cam);
+  if (!sp) return;
+  Program& p = *sp;
+  const auto& sky = RenderSettings::skybox();
   // Directions only: the sky stays put as the camera moves.
   Matrix4x4 viewRot = mView;
   viewRot(0, 3) = viewRot(1, 3) = viewRot(2, 3) = 0;
@@ -1422,7 +1437,10 @@ void GLRenderSystem::RunEffects(Camera& cam, GLuint source, int w, int h, GLuint
       }
       case ImageEffectKind::Bloom: {
         auto* b = static_cast<Bloom*>(e);
-        int bw = std::max(1, w / 2), bh = std::max(1, h / 2);
+        // The glow is blurred at a quarter of the size, its taps half a texel apart so that it spreads as
+        // far on the screen: it is soft anyway, and the passes cost a sixteenth of the picture.
+        int bw = std::max(1, w / 4), bh = std::max(1, h / 4);
+        constexpr float stepScale = 0.5f;
         EnsureOffscreen(mBloomA, bw, bh, 0, false);
         EnsureOffscreen(mBloomB, bw, bh, 0, false);
         glBindFramebuffer(GL_FRAMEBUFFER, mBloomA.fbo);
@@ -1436,10 +1454,10 @@ void GLRenderSystem::RunEffects(Camera& cam, GLuint source, int w, int h, GLuint
           glBindFramebuffer(GL_FRAMEBUFFER, mBloomB.fbo);
           glUseProgram(mBlur.id);
           mBoundProgram = mBlur.id;
-          glUniform2f(step, 1.0f / static_cast<float>(bw), 0);
+          glUniform2f(step, stepScale / static_cast<float>(bw), 0);
           FullscreenPass(mBlur, mBloomA.color);
           glBindFramebuffer(GL_FRAMEBUFFER, mBloomA.fbo);
-          glUniform2f(step, 0, 1.0f / static_cast<float>(bh));
+          glUniform2f(step, 0, stepScale / static_cast<float>(bh));
           FullscreenPass(mBlur, mBloomB.color);
         }
         bindOut();
@@ -1467,6 +1485,28 @@ void GLRenderSystem::RunEffects(Camera& cam, GLuint source, int w, int h, GLuint
   glEnable(GL_CULL_FACE);
 }
 
+void GLRenderSystem::DrawOverlays(GLuint fbo, int x, int y, int w, int h) {
+  if (mOverlays.empty()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(x, y, w, h);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  // mix(picture, colour, alpha), as the overlay pass through a copy gives.
+  SetBlend(BlendMode::Alpha);
+  if (mBoundProgram != mOverlayBlend.id) glUseProgram(mOverlayBlend.id), mBoundProgram = mOverlayBlend.id;
+  BindVao(mFullscreenVao);
+  for (ColorOverlay* o : mOverlays) {
+    o->overlayMaterial()->SetColor("_Color", o->color);
+    const Color c = o->color;
+    glUniform4f(mOverlayColor, c.r, c.g, c.b, c.a);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++mStats.drawCalls;
+  }
+  SetBlend(BlendMode::Opaque);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+}
+
 void GLRenderSystem::RenderCamera(Camera& cam) {
   ++mStats.camerasRendered;
   // Where the picture ends up.
@@ -1490,6 +1530,11 @@ void GLRenderSystem::RenderCamera(Camera& cam) {
   mEffects.clear();
   for (const auto& c : cam.gameObject().components())
     if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->isActiveAndEnabled()) mEffects.push_back(e);
+  mOverlays.clear();
+  while (!mEffects.empty() && mEffects.back()->effectKind() == ImageEffectKind::ColorOverlay) {
+    mOverlays.insert(mOverlays.begin(), static_cast<ColorOverlay*>(mEffects.back()));
+    mEffects.pop_back();
+  }
   const int samples = toTexture ? 0 : QualitySettings::antiAliasing();
 
   // Draw into the final target directly, or off screen when effects or multisampling follow.
@@ -1510,6 +1555,12 @@ void GLRenderSystem::RenderCamera(Camera& cam) {
   Color bg = cam.backgroundColor();
   switch (cam.clearFlags()) {
     case CameraClearFlags::Skybox:
+      // The sky fills every pixel the scene leaves at the far plane: only depth needs clearing.
+      if (SkyProgram(cam)) {
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        break;
+      }
+      [[fallthrough]];
     case CameraClearFlags::SolidColor:
       glClearColor(bg.r, bg.g, bg.b, bg.a);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -1518,7 +1569,6 @@ void GLRenderSystem::RenderCamera(Camera& cam) {
     case CameraClearFlags::Nothing: break;
   }
   glDisable(GL_SCISSOR_TEST);
-
   DrawOpaque();
   DrawProjectors();
   DrawSky(cam);
@@ -1541,6 +1591,7 @@ void GLRenderSystem::RenderCamera(Camera& cam) {
     sceneTex = mScene.color;
   }
   if (!mEffects.empty()) RunEffects(cam, sceneTex, vw, vh, finalFbo, vx, vy);
+  DrawOverlays(finalFbo, vx, vy, vw, vh);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

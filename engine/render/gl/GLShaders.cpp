@@ -274,6 +274,10 @@ const ShaderSource kOverlayPass{kFullscreenVertex,
                                 "  oColor = vec4(mix(c, _Color.rgb, clamp(_Color.a, 0.0, 1.0)), 1.0);\n"
                                 "}\n"};
 
+const ShaderSource kOverlayBlendPass{kFullscreenVertex,
+                                     "uniform vec4 _Color; out vec4 oColor;\n"
+                                     "void main() { oColor = vec4(_Color.rgb, clamp(_Color.a, 0.0, 1.0)); }\n"};
+
 const ShaderSource kBrightPass{
     kFullscreenVertex,
     "uniform sampler2D uSource; uniform float uThreshold; in vec2 vUv; out vec4 oColor;\n"

@@ -17,6 +17,7 @@ const ShaderSource* SourceFor(const char* shaderName);
 extern const ShaderSource kDepthPass;     // shadow map
 extern const ShaderSource kBlitPass;      // copy (and the last step of effects)
 extern const ShaderSource kOverlayPass;   // colour overlay
+extern const ShaderSource kOverlayBlendPass;  // colour overlay blended onto the target
 extern const ShaderSource kBrightPass;    // bloom: bright parts
 extern const ShaderSource kBlurPass;      // bloom: separable blur
 extern const ShaderSource kBloomCombine;  // bloom: add back

@@ -89,6 +89,21 @@ protected:
     return boxes;
   }
 
+  // The main camera, clearing to black, 10 units before a square wall of the given size and material.
+  SceneObject* CameraBeforeAWall(float size, std::shared_ptr<Material> material) {
+    auto* camObj = world.CreateObject("Cam");
+    camObj->SetTag("MainCamera");
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->SetClearFlags(CameraClearFlags::SolidColor);
+    cam->SetBackgroundColor({0, 0, 0, 1});
+    auto* wall = world.CreateObject("Wall");
+    wall->transform().SetPosition({0, 0, 10});
+    wall->transform().SetLocalScale({size, size, 1});
+    wall->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Quad));
+    wall->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
+    return camObj;
+  }
+
   World world;
   std::unique_ptr<RenderSystem> rs;
 };
@@ -278,17 +293,7 @@ TEST_F(GLRender, CameraRendersIntoItsTargetTexture) {
 
 // A colour overlay at full alpha covers the picture; a projector multiplies its decal into what it hits.
 TEST_F(GLRender, OverlayAndProjectorChangeThePicture) {
-  auto* camObj = world.CreateObject("Cam");
-  camObj->SetTag("MainCamera");
-  auto* cam = camObj->AddComponent<Camera>();
-  cam->SetClearFlags(CameraClearFlags::SolidColor);
-  cam->SetBackgroundColor({0, 0, 0, 1});
-  auto* wall = world.CreateObject("Wall");
-  wall->transform().SetPosition({0, 0, 10});
-  wall->transform().SetLocalScale({20, 20, 1});
-  wall->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Quad));
-  auto white = Material::Create("Unlit");
-  wall->AddComponent<MeshRenderer>()->SetSharedMaterial(white);
+  SceneObject* camObj = CameraBeforeAWall(20, Material::Create("Unlit"));
 
   auto* projObj = world.CreateObject("Decal");
   projObj->transform().SetPosition({0, 0, 0});
@@ -316,6 +321,57 @@ TEST_F(GLRender, OverlayAndProjectorChangeThePicture) {
   shot = rs->CaptureFrame();
   EXPECT_EQ(shot->GetPixel32(640, 360), Color32(255, 0, 255, 255));
   EXPECT_EQ(shot->GetPixel32(5, 5), Color32(255, 0, 255, 255));
+}
+
+// A half-alpha overlay last on the camera mixes its colour into the finished picture however it was made:
+// straight to the window, through multisampling, after bloom.
+TEST_F(GLRender, AnOverlayLastOnTheCameraMixesIntoThePicture) {
+  auto grey = Material::Create("Unlit");
+  grey->SetColor("_Color", {0.4f, 0.4f, 0.4f, 1});
+  SceneObject* camObj = CameraBeforeAWall(40, grey);
+  auto* bloom = camObj->AddComponent<Bloom>();
+  auto* overlay = camObj->AddComponent<ColorOverlay>();
+  overlay->color = {0, 0, 1, 0.5f};
+  struct Case {
+    int samples;
+    bool bloom;
+  };
+  for (Case c : {Case{0, false}, Case{4, false}, Case{0, true}, Case{4, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.samples << " samples, bloom " << c.bloom);
+    QualitySettings::SetAntiAliasing(c.samples);
+    bloom->SetEnabled(c.bloom);  // grey is under the bloom's threshold: it adds nothing
+    std::shared_ptr<Texture2D> shot = rs->CaptureFrame();
+    ASSERT_TRUE(shot);
+    for (auto [x, y] : {std::pair{640, 360}, std::pair{3, 3}, std::pair{1276, 716}}) {
+      const Color32 px = shot->GetPixel32(x, y);
+      EXPECT_NEAR(px.r, 51, 1);
+      EXPECT_NEAR(px.g, 51, 1);
+      EXPECT_NEAR(px.b, 179, 1);
+    }
+  }
+}
+
+// A sky camera clears only depth: the sky covers every pixel the scene leaves, so nothing of an earlier
+// frame (here a red one) shows through.
+TEST_F(GLRender, TheSkyCoversWhatTheSceneLeavesOpen) {
+  auto* camObj = world.CreateObject("Cam");
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->SetClearFlags(CameraClearFlags::SolidColor);
+  cam->SetBackgroundColor({1, 0, 0, 1});
+  ASSERT_EQ(rs->CaptureFrame()->GetPixel32(5, 5), Color32(255, 0, 0, 255));
+  RenderSettings::SetSkybox(Material::Create("Sky"));
+  cam->SetClearFlags(CameraClearFlags::Skybox);
+  for (int samples : {0, 4}) {
+    SCOPED_TRACE(samples);
+    QualitySettings::SetAntiAliasing(samples);
+    std::shared_ptr<Texture2D> shot = rs->CaptureFrame();
+    ASSERT_TRUE(shot);
+    for (int y = 0; y < 720; y += 7)
+      for (int x = 0; x < 1280; x += 7) {
+        const Color32 px = shot->GetPixel32(x, y);
+        ASSERT_FALSE(px.r == 255 && px.g == 0 && px.b == 0) << x << "," << y;
+      }
+  }
 }
 
 // Every shader builds in every variant the frame asks for: with fog, soft shadows, a point light, textures,
