@@ -120,6 +120,8 @@ engine::SceneObject* Player::AddSkyMessage(const std::string& text, float visibi
   }
   engine::SceneObject* copy = engine::Instantiate(*tmpl, at, tmpl->transform().rotation());
   if (!copy) return nullptr;
+  // Templates wait inactive in the scene.
+  copy->SetActive(true);
   copy->transform().RotateAround(c, Vector3::up(), rotation);
   if (engine::TextMesh* mesh = copy->GetComponentInChildren<engine::TextMesh>(true)) mesh->SetText(text);
   if (engine::Renderer* r = copy->GetComponentInChildren<engine::Renderer>(true)) {
@@ -138,14 +140,17 @@ engine::SceneObject* Player::AddSkyMessage(const std::string& text, float visibi
 engine::Routine Player::LerpTextObjectColor(engine::Ref<engine::Renderer> renderer, Color from, Color to,
                                             float time) {
   float left = time;
-  if (engine::Renderer* r = renderer.Get()) r->material()->SetColor(from);
+  // A renderer without a material has no colour to fade.
+  if (engine::Renderer* r = renderer.Get())
+    if (const std::shared_ptr<engine::Material> m = r->material()) m->SetColor(from);
   while (left > 0) {
     co_await engine::WaitForNextFrame{};
     engine::Renderer* r = renderer.Get();
-    if (!r) co_return;
+    const std::shared_ptr<engine::Material> m = r ? r->material() : nullptr;
+    if (!m) co_return;
     left -= Time::deltaTime();
     const float p = std::min(1.0f, (time - left) / time);
-    r->material()->SetColor(Color::Lerp(from, to, p));
+    m->SetColor(Color::Lerp(from, to, p));
   }
 }
 
@@ -164,6 +169,7 @@ engine::Routine Player::CleanupObjectWhenPlayerPasses(engine::Ref<engine::SceneO
 }
 
 void Player::BeginStageMessage(float timeToStage) {
+  CallJournal::Note("Player.BeginStageMessage");
   const int32_t stage = Stage();
   // The first region needs no announcement.
   if (stage <= 0) return;
