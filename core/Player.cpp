@@ -50,20 +50,6 @@ namespace {
 
 float Sign(float v) { return Mathf::Sign(v); }
 
-void CountStat(PlayerStatType type, int32_t amount) {
-  GameState* game = GameState::Instance();
-  if (!game) return;
-  CallJournal::Note(std::string("PlayerStats.UpdateStat ") + PlayerStatTypeName(type));
-  if (PlayerStats* logic = game->mStatsLogic.Get()) logic->UpdateStat(game->mStats.get(), type, amount);
-}
-
-bool AbilityActive(ItemID id) {
-  GameState* game = GameState::Instance();
-  if (!game || !game->mStats) return false;
-  PlayerStats* logic = game->mStatsLogic.Get();
-  return logic && logic->IsAbilityActive(*game->mStats, id);
-}
-
 // The main camera: the one the controller names, else the scene's.
 engine::Camera* MainCamera() {
   if (GameState* game = GameState::Instance())
@@ -83,6 +69,25 @@ Player::Player() = default;
 Player::Player(const Player& other) = default;
 Player::~Player() = default;
 engine::Component* Player::CloneComponent() const { return new Player(*this); }
+
+void Player::CountStat(PlayerStatType type, int32_t amount) {
+  GameState* game = GameState::Instance();
+  if (!game) return;
+  CallJournal::Note(std::string("PlayerStats.UpdateStat ") + PlayerStatTypeName(type));
+  if (PlayerStats* logic = game->mStatsLogic.Get()) logic->UpdateStat(game->mStats.get(), type, amount);
+}
+
+bool Player::ItemUnlocked(ItemID id) {
+  GameState* game = GameState::Instance();
+  PlayerStats* logic = game ? game->mStatsLogic.Get() : nullptr;
+  return logic && game->mStats && logic->IsItemUnlocked(*game->mStats, id);
+}
+
+bool Player::AbilityActive(ItemID id) {
+  GameState* game = GameState::Instance();
+  PlayerStats* logic = game ? game->mStatsLogic.Get() : nullptr;
+  return logic && game->mStats && logic->IsAbilityActive(*game->mStats, id);
+}
 
 void Player::ResetProcessState() {
   mCameraDefaultFOV = 60;

@@ -26,6 +26,8 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
+#include "progression/ItemID.h"
+#include "progression/PlayerStatType.h"
 #include "world/PlayerDefinition.h"
 
 namespace engine {
@@ -240,6 +242,11 @@ public:
   int32_t MaxShields() const;
   void EnableBoosterJets(bool enabled);
 
+  // The player's unlocks and slotted abilities, and adding to a statistic, on the game's progress record
+  // (false and nothing without a game).
+  static bool ItemUnlocked(ItemID id);
+  static bool AbilityActive(ItemID id);
+  static void CountStat(PlayerStatType type, int32_t amount);
   PlayerStats* StatsLogic() const;
   PlayerCurrentStats* Stats() const;
   int32_t NumJumpPowerups() const { return roundStats ? roundStats->numJumpPowerups : 0; }

@@ -34,25 +34,6 @@ namespace {
 constexpr float kComboPitchStep = 0.0833333358f;
 constexpr int32_t kMultiplierDrop = 5;
 
-void CountStat(PlayerStatType type, int32_t amount) {
-  GameState* game = GameState::Instance();
-  if (!game) return;
-  CallJournal::Note(std::string("PlayerStats.UpdateStat ") + PlayerStatTypeName(type));
-  if (PlayerStats* logic = game->mStatsLogic.Get()) logic->UpdateStat(game->mStats.get(), type, amount);
-}
-
-bool ItemUnlocked(ItemID id) {
-  GameState* game = GameState::Instance();
-  PlayerStats* logic = game ? game->mStatsLogic.Get() : nullptr;
-  return logic && game->mStats && logic->IsItemUnlocked(*game->mStats, id);
-}
-
-bool AbilityOn(ItemID id) {
-  GameState* game = GameState::Instance();
-  PlayerStats* logic = game ? game->mStatsLogic.Get() : nullptr;
-  return logic && game->mStats && logic->IsAbilityActive(*game->mStats, id);
-}
-
 void FireGameEvent(const char* path, Player* craft, bool warnIfMissing) {
   CallJournal::Note(std::string("GameEvent ") + path);
   if (GameEventStateManager* events = GameEventStateManager::Instance())
@@ -65,8 +46,8 @@ void PlayOnMainCamera(::MusicGenerator* music, const std::shared_ptr<engine::Aud
 
 // The held-pickup cap that the two master abilities raise.
 int32_t HeldCap(ItemID master, ItemID master2) {
-  if (AbilityOn(master2)) return 3;
-  if (AbilityOn(master)) return 2;
+  if (Player::AbilityActive(master2)) return 3;
+  if (Player::AbilityActive(master)) return 2;
   return 1;
 }
 
@@ -88,7 +69,7 @@ PlayerCurrentStats* Player::Stats() const {
 }
 
 int32_t Player::GetStartMultiplier(Player*) {
-  if (!ItemUnlocked(ItemID::Feature_Multiplier)) return 1;
+  if (!Player::ItemUnlocked(ItemID::Feature_Multiplier)) return 1;
   static constexpr ItemID kStarts[] = {ItemID::StartingMultiplier5, ItemID::StartingMultiplier4,
                                        ItemID::StartingMultiplier3, ItemID::StartingMultiplier2,
                                        ItemID::StartingMultiplier1};
@@ -136,7 +117,7 @@ void Player::LevelUpMultiplier() {
 void Player::ResetMultiplier(bool flashHud) {
   if (!roundStats) return;
   roundStats->multiplier = std::max(roundStats->multiplier - kMultiplierDrop, GetStartMultiplier());
-  if (!ItemUnlocked(ItemID::Feature_Multiplier)) return;
+  if (!Player::ItemUnlocked(ItemID::Feature_Multiplier)) return;
   roundStats->triComboCount = 0;
   seam::GameHud::ResetTriComboCount(hudObj.Get());
   if (flashHud) {
@@ -153,15 +134,15 @@ engine::Routine Player::DetermineHitMultiplier() {
 }
 
 int32_t Player::MaxJumps() const {
-  if (AbilityOn(ItemID::Ability_JumpMaster2)) return 3;
-  if (AbilityOn(ItemID::Ability_JumpMaster)) return 2;
-  return ItemUnlocked(ItemID::Pickup_Jump) ? 1 : 0;
+  if (Player::AbilityActive(ItemID::Ability_JumpMaster2)) return 3;
+  if (Player::AbilityActive(ItemID::Ability_JumpMaster)) return 2;
+  return Player::ItemUnlocked(ItemID::Pickup_Jump) ? 1 : 0;
 }
 
 int32_t Player::MaxShields() const {
-  if (AbilityOn(ItemID::Ability_ShieldMaster2)) return 3;
-  if (AbilityOn(ItemID::Ability_ShieldMaster)) return 2;
-  return ItemUnlocked(ItemID::Pickup_Shield) ? 1 : 0;
+  if (Player::AbilityActive(ItemID::Ability_ShieldMaster2)) return 3;
+  if (Player::AbilityActive(ItemID::Ability_ShieldMaster)) return 2;
+  return Player::ItemUnlocked(ItemID::Pickup_Shield) ? 1 : 0;
 }
 
 bool Player::CanGrabPowerup(int32_t type) const {
@@ -229,7 +210,7 @@ void Player::NotifyTouchedPowerup(int32_t type, std::shared_ptr<engine::AudioCli
         CountStat(PlayerStatType::CoinsCollected_InAir, 1);
       }
       pitch = 1 + static_cast<float>(c) * kComboPitchStep;
-      if (ItemUnlocked(ItemID::Feature_Multiplier)) {
+      if (Player::ItemUnlocked(ItemID::Feature_Multiplier)) {
         r.triComboCount += 1;
         seam::GameHud::AddTriComboPip(hudObj.Get());
         if (r.triComboCount == TRI_COMBO_COUNT_MAX) LevelUpMultiplier();

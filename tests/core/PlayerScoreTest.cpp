@@ -12,7 +12,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Material.h"
 #include "engine/render/TextMesh.h"
-#include "engine/render/RenderSettings.h"
 #include "progression/PlayerStats.h"
 #include "progression/PlayerStatsTables.h"
 #include "ui/VantorScreen_GameHud.h"
