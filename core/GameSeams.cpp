@@ -121,4 +121,37 @@ void ScreenOps::SetDecalToMaterial(engine::Material*, const std::shared_ptr<engi
   NotBuilt("VantorScreen_Badge.SetDecalToMaterial");
 }
 
+namespace {
+void NoteHud(const char* op, const std::string& args = {}) {
+  NotBuilt(op, false);
+  CallJournal::Note(args.empty() ? std::string(op) : std::string(op) + " " + args);
+}
+}  // namespace
+
+void GameHud::AddPoints(engine::Component*, int32_t shown) {
+  NoteHud("VantorScreen_GameHud.AddPoints", std::to_string(shown));
+}
+void GameHud::AddTriComboPip(engine::Component*) { NoteHud("VantorScreen_GameHud.AddTriComboPip"); }
+void GameHud::ResetTriComboCount(engine::Component*) { NoteHud("VantorScreen_GameHud.ResetTriComboCount"); }
+bool GameHud::ShowJumpButton() { return false; }
+void GameHud::UpdatePickupCount(engine::Component*, int32_t index, int32_t amount, int32_t max) {
+  NoteHud("VantorScreen_GameHud.UpdatePickupCount",
+          std::to_string(index) + " " + std::to_string(amount) + "/" + std::to_string(max));
+}
+void GameHud::OnUpdateJumpVisibility(engine::Component*) { NoteHud("VantorScreen_GameHud.OnUpdateJumpVisibility"); }
+void GameHud::UpdateAbilities(engine::Component*) { NoteHud("VantorScreen_GameHud.UpdateAbilities"); }
+void GameHud::ResetHud(engine::Component*) { NoteHud("VantorScreen_GameHud.ResetHud"); }
+void GameHud::SetScoreLabel(engine::Component*, const std::string& text) {
+  NotBuilt("VantorScreen_GameHud.scoreLabel", false);
+  (void)text;
+}
+void GameHud::SetMultiplierLabel(engine::Component*, const std::string& text) {
+  NoteHud("VantorScreen_GameHud.multiplierLabel", text);
+}
+void GameHud::SetMessageLabel(engine::Component*, const std::string& text) {
+  NoteHud("VantorScreen_GameHud.messageLabel", text);
+}
+bool GameHud::MessageObjectActive(engine::Component*) { return false; }
+void GameHud::HideMessageObject(engine::Component*) { NoteHud("VantorScreen_GameHud.hudMsgObj off"); }
+
 }  // namespace seam

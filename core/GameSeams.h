@@ -70,6 +70,8 @@ void NotBuilt(const char* operation, bool note = true);
 // The random pickup spawners along the field.
 class Powerup_RandomSpawner {
 public:
+  // Game time of the last region warp taken, so the spawners space the next one.
+  static inline float lastTimeUsedRegionWarp = 0;
   static void ResetRound(WorldSpawnManager* manager);
   static void DestroyPools();
   static void PlayerTeleportedToOrigin(float shift);
@@ -153,6 +155,27 @@ public:
   static void SetWorldsDirty(bool listDirty, bool unlocksDirty);
   // VantorScreen_Badge.SetDecalToMaterial: a decal texture onto a wing's decal material.
   static void SetDecalToMaterial(engine::Material* material, const std::shared_ptr<engine::Texture>& texture);
+};
+
+// The in-run HUD's operations and labels that the craft drives (VantorScreen_GameHud.AddPoints and so on).
+// Each notes its call with its arguments, so tests can read what the HUD was asked to show.
+class GameHud {
+public:
+  static void AddPoints(engine::Component* hud, int32_t shown);
+  static void AddTriComboPip(engine::Component* hud);
+  static void ResetTriComboCount(engine::Component* hud);
+  // The on-screen jump button: phones only.
+  static bool ShowJumpButton();
+  static void UpdatePickupCount(engine::Component* hud, int32_t index, int32_t amount, int32_t max);
+  static void OnUpdateJumpVisibility(engine::Component* hud);
+  static void UpdateAbilities(engine::Component* hud);
+  static void ResetHud(engine::Component* hud);
+  static void SetScoreLabel(engine::Component* hud, const std::string& text);
+  static void SetMultiplierLabel(engine::Component* hud, const std::string& text);
+  static void SetMessageLabel(engine::Component* hud, const std::string& text);
+  // The message line's container (hudMsgObj): whether it shows in the scene, and switching it off.
+  static bool MessageObjectActive(engine::Component* hud);
+  static void HideMessageObject(engine::Component* hud);
 };
 
 // Back to a fresh program: every "not built" notice may be given again. Tests use it.

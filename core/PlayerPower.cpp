@@ -13,18 +13,6 @@
 
 namespace {
 
-bool Unlocked(ItemID id) {
-  GameState* game = GameState::Instance();
-  PlayerStats* logic = game ? game->mStatsLogic.Get() : nullptr;
-  return logic && game->mStats && logic->IsItemUnlocked(*game->mStats, id);
-}
-
-bool Active(ItemID id) {
-  GameState* game = GameState::Instance();
-  PlayerStats* logic = game ? game->mStatsLogic.Get() : nullptr;
-  return logic && game->mStats && logic->IsAbilityActive(*game->mStats, id);
-}
-
 bool SunIsSet() {
   GameState* game = GameState::Instance();
   SunPivot* sun = game ? game->sunPivot() : nullptr;
@@ -43,8 +31,8 @@ constexpr engine::Color kUntrailedGlow = engine::Color::white();
 
 float Player::ShadowPowerDepleteTime() const {
   float t = 1;
-  if (Unlocked(ItemID::Ability_Battery)) t = Active(ItemID::Ability_Battery) ? 3.0f : 1.0f;
-  if (Unlocked(ItemID::Ability_Battery2) && Active(ItemID::Ability_Battery2)) t += 2;
+  if (Player::ItemUnlocked(ItemID::Ability_Battery)) t = Player::AbilityActive(ItemID::Ability_Battery) ? 3.0f : 1.0f;
+  if (Player::ItemUnlocked(ItemID::Ability_Battery2) && Player::AbilityActive(ItemID::Ability_Battery2)) t += 2;
   return t;
 }
 
@@ -100,7 +88,7 @@ void Player::UpdatePowerMeter(float dt) {
 
 engine::Routine Player::BlinkMeter() {
   for (;;) {
-    if (MusicGenerator* music = Music()) music->PlayOneShotFX(mMeterSound, MusicGenerator::MainCameraSource(), 1);
+    if (::MusicGenerator* music = Music()) music->PlayOneShotFX(mMeterSound, ::MusicGenerator::MainCameraSource(), 1);
     meterBlinkColor = engine::Color::red();
     co_await engine::WaitForSeconds{0.5f};
     meterBlinkColor = engine::Color{0, 0, 0, 0};

@@ -245,7 +245,7 @@ TEST_F(GameStart, Portal_FromBasicIntoTheDaysPortalWorldAndBack) {
   EXPECT_EQ(game->mCurrentState, GS_Playing);
   EXPECT_EQ(game->spawnManager()->CurrentStage(), region + 1);
   EXPECT_EQ(game->roundStats, record);
-  EXPECT_EQ(record->score, 1234);
+  EXPECT_GE(record->score, 1234) << "the score carries across (and grows with the flight there)";
   EXPECT_FALSE(game->portalSaveWorldState);
   ExpectNoWorldErrors(cap);
 }

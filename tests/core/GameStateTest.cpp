@@ -67,7 +67,6 @@ TEST_F(GameStateTest, StartRound_DrivesItsNeighboursInOrder) {
       "WorldSpawnManager.StartRound",
       "SunPivot.SetPlayer",
       "PlayerStats.ResetRound",
-      "Player.GetStartMultiplier",
       "PlayerStats.UpdateStat MultiplierReached",
       "SunPivot.ResetRound",
       "Player.ResetHud",

@@ -188,7 +188,9 @@ TEST_F(PlayerFlightTest, Craft_Steering_MappingForEachInput) {
 TEST_F(PlayerFlightTest, Craft_Steering_NoneBeforeTenUnitsButTheRegionMarksAreSet) {
   FlatGround();
   FlyingCraft();
-  game->roundStats->distance = 5;
+  // The frame's own flight adds a few units before the steering looks.
+  game->roundStats->distance = 0;
+  game->roundStats->prevXPos = player->transform().position().x;
   player->OverrideSteering(0.04f);
   Frames(1);
   EXPECT_EQ(player->mTurnAccel, 0);
