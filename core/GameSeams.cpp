@@ -52,14 +52,6 @@ void ResetProcessState() {
 }
 
 // The spawn manager's neighbours: called inside its own steps, so kept out of the controller's journal.
-void Powerup_RandomSpawner::ResetRound(WorldSpawnManager*) { NotBuilt("Powerup_RandomSpawner.ResetRound", false); }
-void Powerup_RandomSpawner::DestroyPools() { NotBuilt("Powerup_RandomSpawner.DestroyPools", false); }
-void Powerup_RandomSpawner::PlayerTeleportedToOrigin(float) {
-  NotBuilt("Powerup_RandomSpawner.PlayerTeleportedToOrigin", false);
-}
-void Powerup::ResetAllPowerupsList() { NotBuilt("Powerup.ResetAllPowerupsList", false); }
-void UserWorldPortal::ResetRound() { NotBuilt("UserWorldPortal.ResetRound", false); }
-void UserWorldPortal::PlayerTeleported(float) { NotBuilt("UserWorldPortal.PlayerTeleported", false); }
 void PlaneShadow::SetCamera(engine::Camera*) { NotBuilt("PlaneShadow.camera", false); }
 void PlaneShadow::SetLight(engine::Light*) { NotBuilt("PlaneShadow.light", false); }
 void PlaneShadow::SetPlane(engine::Transform*) { NotBuilt("PlaneShadow.plane", false); }
@@ -106,7 +98,6 @@ void OstrelAnalytics::SendLevelUp(int32_t) { NotBuilt("OstrelAnalytics.SendLevel
 void OstrelUser::Instance() { NotBuilt("OstrelUser.Instance"); }
 
 
-void ScreenOps::ActivatePause(engine::Component*) { NotBuilt("VantorScreen_GameHud.ActivatePause"); }
 void ScreenOps::UpdateSelectedAbilities(engine::Component*, Player*) {
   NotBuilt("VantorScreen_ObjectivesPanel.UpdateSelectedAbilities");
 }

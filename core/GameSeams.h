@@ -67,26 +67,6 @@ namespace seam {
 // more telling entry itself).
 void NotBuilt(const char* operation, bool note = true);
 
-// The random pickup spawners along the field.
-class Powerup_RandomSpawner {
-public:
-  static void ResetRound(WorldSpawnManager* manager);
-  static void DestroyPools();
-  static void PlayerTeleportedToOrigin(float shift);
-};
-
-class Powerup {
-public:
-  static void ResetAllPowerupsList();
-};
-
-// The portals to user worlds along the field.
-class UserWorldPortal {
-public:
-  static void ResetRound();
-  static void PlayerTeleported(float shift);
-};
-
 // The planar shadow projector of the craft and the clouds: the spawn manager hands it its camera, light,
 // plane and renderer.
 class PlaneShadow : public engine::Component {
@@ -139,8 +119,6 @@ public:
 // Screen operations the controller calls that the screens do not have yet.
 class ScreenOps {
 public:
-  // VantorScreen_GameHud.ActivatePause: the pause panel.
-  static void ActivatePause(engine::Component* gameHud);
   // VantorScreen_ObjectivesPanel.UpdateSelectedAbilities(player).
   static void UpdateSelectedAbilities(engine::Component* objectivesPanel, Player* player);
   // VantorScreen_Worlds.EnableScreenWithMode(LevelEditor).
