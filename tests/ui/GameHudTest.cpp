@@ -41,7 +41,9 @@ protected:
     render->Attach(*world);
     LogCapture quiet;
     ASSERT_GE(world->LoadSceneFile("ui/GameHud"), 0);
-    SceneObject* root = world->Find("Screen_GameHud");
+    SceneObject* root = nullptr;
+    for (SceneObject* r : world->roots())
+      if (r->name() == "Screen_GameHud") root = r;
     ASSERT_NE(root, nullptr);
     hud = root->GetComponent<VantorScreen_GameHud>();
     ASSERT_NE(hud, nullptr);
@@ -181,7 +183,8 @@ TEST_F(GameHudScene, BonusPointsFloatForASecond) {
 }
 
 TEST_F(GameHudScene, PausePanelFollowsItsCodeEvents) {
-  SceneObject* panel = world->Find("Screen_GameHud/PausePanel");
+  engine::Transform* panelT = hud->transform().Find("PausePanel");
+  SceneObject* panel = panelT ? &panelT->gameObject() : nullptr;
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->activeSelf());
   hud->ActivatePause();
