@@ -133,6 +133,7 @@ public:
   static void SetDecalToMaterial(engine::Material* material, const std::shared_ptr<engine::Texture>& texture);
 };
 
+
 // Back to a fresh program: every "not built" notice may be given again. Tests use it.
 void ResetProcessState();
 

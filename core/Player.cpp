@@ -87,6 +87,7 @@ engine::Component* Player::CloneComponent() const { return new Player(*this); }
 void Player::ResetProcessState() {
   mCameraDefaultFOV = 60;
   TRI_COMBO_COUNT_MAX = 5;
+  mPowerupGrabSoundIdx = 0;
 }
 
 void Player::Reflect(engine::FieldVisitor& v) {
@@ -118,6 +119,12 @@ void Player::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "meterBlinkColor", meterBlinkColor);
   engine::Visit(v, "leftProjector", leftProjector);
   engine::Visit(v, "rightProjector", rightProjector);
+  engine::Visit(v, "mTriLevelupSound", mTriLevelupSound);
+  engine::Visit(v, "mPowerupGrabSound1", mPowerupGrabSound1);
+  engine::Visit(v, "mPowerupGrabSound2", mPowerupGrabSound2);
+  engine::Visit(v, "mMagnetFXPrefab", mMagnetFXPrefab);
+  engine::Visit(v, "mBoosterJets", mBoosterJets);
+  engine::Visit(v, "SkyMessageTemplate", SkyMessageTemplate);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -221,16 +228,16 @@ void Player::DebugKeys(const engine::Ref<Player>& self) {
     OverrideStage(stage);
     SetPlayerMessage(this, "Stage Override: " + std::to_string(stage), 3, 10, true);
   }
-  if (Input::GetKeyDown(KeyCode::S)) NotifyTouchedPowerup("PT_Boost");
-  if (Input::GetKeyDown(KeyCode::G)) NotifyTouchedPowerup("PT_Coin");
-  if (Input::GetKeyDown(KeyCode::J)) NotifyTouchedPowerup("PT_Jump");
+  if (Input::GetKeyDown(KeyCode::S)) NotifyTouchedPowerup(kBoost);
+  if (Input::GetKeyDown(KeyCode::G)) NotifyTouchedPowerup(kTri);
+  if (Input::GetKeyDown(KeyCode::J)) NotifyTouchedPowerup(kJump);
   if (!StillHere(self)) return;
   if (Input::GetKeyDown(KeyCode::D)) {
     Die();
     if (!StillHere(self)) return;
   }
   if (Input::GetKeyDown(KeyCode::C) && roundStats) roundStats->score *= 10;
-  if (Input::GetKeyDown(KeyCode::E)) NotifyTouchedPowerup("PT_Shield");
+  if (Input::GetKeyDown(KeyCode::E)) NotifyTouchedPowerup(kShield);
   if (Input::GetKeyDown(KeyCode::W)) DoWarpSequence();
   if (!StillHere(self)) return;
   if (Input::GetKeyUp(KeyCode::L) && game && game->mStats) {
@@ -474,8 +481,8 @@ void Player::DoJump() {
   roundStats->numJumpPowerups -= 1;
   if (roundStats->numJumpPowerups == 0) DisableJumpPowerup(true);
   GameState* game = GameState::Instance();
-  MusicGenerator* music = game ? game->mMusicGenerator.Get() : nullptr;
-  if (Sound_Jumped && music) music->PlayOneShotFX(Sound_Jumped, MusicGenerator::MainCameraSource(), 1);
+  ::MusicGenerator* music = game ? game->mMusicGenerator.Get() : nullptr;
+  if (Sound_Jumped && music) music->PlayOneShotFX(Sound_Jumped, ::MusicGenerator::MainCameraSource(), 1);
   if (music) music->PlayerJumped();
   CountStat(PlayerStatType::JumpPowerupsUsed, 1);
   if (GameEventStateManager* events = GameEventStateManager::Instance())
@@ -758,18 +765,7 @@ void Player::CleanupRound() {
 // ---------------------------------------------------------------------------------------------------------
 // What other parts of a run bring
 
-int32_t Player::GetStartMultiplier(Player*) {
-  seam::NotBuilt("Player.GetStartMultiplier");
-  return 1;
-}
-void Player::BeginStageMessage(float) { seam::NotBuilt("Player.BeginStageMessage"); }
-void Player::ResetHud(Player*) { seam::NotBuilt("Player.ResetHud"); }
 void Player::ForceGameOver(const std::string&) { seam::NotBuilt("Player.ForceGameOver"); }
-engine::SceneObject* Player::AddSkyMessage(const std::string&, float, float, float, std::optional<Vector3>,
-                                           engine::SceneObject*) {
-  seam::NotBuilt("Player.AddSkyMessage");
-  return nullptr;
-}
 void Player::EndRound(Player*) { seam::NotBuilt("Player.EndRound"); }
 void Player::NotifyEnteringPortal(Player* player) {
   if (!player) return;
@@ -780,10 +776,6 @@ void Player::NotifyEnteringPortal(Player* player) {
   player->bRacing = false;
   player->enteringPortal = true;
 }
-void Player::SetPlayerMessage(Player*, const std::string&, float, int32_t, bool) {
-  seam::NotBuilt("Player.SetPlayerMessage");
-}
-
 bool Player::SetHighscoreIfNecessary(Player*, int64_t score) {
   GameState* game = GameState::Instance();
   std::shared_ptr<WorldInfo> world = game ? game->currentMasterWorldInfo : nullptr;
@@ -805,28 +797,12 @@ bool Player::SetHighscoreIfNecessary(Player*, int64_t score) {
 }
 
 void Player::EndRoundCommon(const std::string&) { seam::NotBuilt("Player.EndRoundCommon"); }
-void Player::UpdateDistanceTraveled() { seam::NotBuilt("Player.UpdateDistanceTraveled", false); }
-void Player::AddPoints(float) { seam::NotBuilt("Player.AddPoints", false); }
-void Player::UpdateScoreLabel() { seam::NotBuilt("VantorScreen_GameHud.scoreLabel", false); }
 void Player::Die() { seam::NotBuilt("Player.Die"); }
 void Player::DoShieldSequence() { seam::NotBuilt("Player.DoShieldSequence"); }
 void Player::DoWarpSequence() { seam::NotBuilt("Player.DoWarpSequence"); }
-void Player::NotifyTouchedPowerup(const char* type) {
-  seam::NotBuilt((std::string("Player.NotifyTouchedPowerup ") + type).c_str());
-}
-void Player::EndBooster() { seam::NotBuilt("Player.EndBooster"); }
-void Player::DisableJumpPowerup(bool) { seam::NotBuilt("Player.DisableJumpPowerup"); }
-void Player::UpdateHUD_Jumps() { seam::NotBuilt("Player.UpdateHUD_Jumps", false); }
-void Player::UpdateHUD_Shields() { seam::NotBuilt("Player.UpdateHUD_Shields", false); }
 void Player::OverrideStage(int32_t stage) {
   GameState* game = GameState::Instance();
   if (WorldSpawnManager* manager = game ? game->spawnManager() : nullptr) manager->OverrideStage(stage);
-}
-void Player::AdvanceToStage(int32_t stage) {
-  seam::NotBuilt("Player.AdvanceToStage (the region's score, statistics, game variable and event)", false);
-  // The music follows the regions already: the stage before this one has ended.
-  GameState* game = GameState::Instance();
-  if (MusicGenerator* music = game ? game->mMusicGenerator.Get() : nullptr) music->EndStage(stage - 1);
 }
 void Player::SetupTrails(int32_t) { seam::NotBuilt("Player.SetupTrails", false); }
 void Player::TryHint(const char*) { seam::NotBuilt("HintManager.TryHint"); }

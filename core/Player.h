@@ -33,6 +33,7 @@ class AudioClip;
 class AudioSource;
 class CharacterController;
 class Projector;
+class Renderer;
 class Material;
 class MeshRenderer;
 class SceneObject;
@@ -42,6 +43,8 @@ class Transform;
 }  // namespace engine
 class SpawnObjectScriptBase;
 class PlayerCurrentStats;
+class PlayerStats;
+class MusicGenerator;
 class VantorScreen_GameHud;
 
 class Player : public engine::Component {
@@ -194,26 +197,103 @@ public:
   void CleanupRound();
 
   // --- Other parts of a run, not built yet ------------------------------------------------------------------
-  // Each says once that it is not built yet; the static ones take a craft that may be missing, because the
-  // controller calls them before any craft exists.
-  static int32_t GetStartMultiplier(Player* player);
-  static void ResetHud(Player* player);
+  // Each says once that it is not built yet.
   // A game-over event: ends the run at once with the message.
   void ForceGameOver(const std::string& message);
-  // A text in the sky (at position, or ahead of the craft), shown for that long (-1: until its object goes);
-  // the text's object, or none.
-  engine::SceneObject* AddSkyMessage(const std::string& text, float visibilityDuration, float rotation,
-                                     float visibilityFraction, std::optional<engine::Vector3> position = {},
-                                     engine::SceneObject* textTemplate = nullptr);
   static void EndRound(Player* player);
   static void NotifyEnteringPortal(Player* player);
-  // The HUD's message line: the text for that many seconds, at a priority, blinking or not.
-  // The region's number in the sky, shown until shortly after the region begins (timeToStage seconds away).
-  void BeginStageMessage(float timeToStage);
-  static void SetPlayerMessage(Player* player, const std::string& text, float seconds, int32_t priority, bool blink);
   // The end of a run records the world's all-time and daily bests. True for a new all-time best. Nothing is
   // saved here.
   static bool SetHighscoreIfNecessary(Player* player, int64_t score);
+
+  // --- Score, pickups, multiplier and regions (PlayerScore.cpp) --------------------------------------------
+  // Pickup kinds, in the values of Powerup::PowerupType.
+  static constexpr int32_t kBoost = 0, kJump = 1, kTri = 2, kPain = 3, kRegionWarp = 4, kShield = 5;
+  // 1 to 6 from the unlocked items; the static form takes a craft that may be missing, because the controller
+  // calls it before any craft exists.
+  static int32_t GetStartMultiplier(Player* player);
+  int32_t GetStartMultiplier() const { return GetStartMultiplier(const_cast<Player*>(this)); }
+  // A pickup the craft touched (type: a Powerup::PowerupType), with the pickup's own sound or none.
+  void NotifyTouchedPowerup(int32_t type, std::shared_ptr<engine::AudioClip> touchSound = nullptr);
+  bool CanGrabPowerup(int32_t type) const;
+  // Points times the multiplier; whole points move into the score.
+  void AddPoints(float points);
+  // Bonus points, multiplied and shown floating on the HUD.
+  void GiveExtraPoints(int32_t points);
+  void LevelUpMultiplier();
+  // Multiplier - 5, not below the start multiplier; flashHud says so on the HUD.
+  void ResetMultiplier(bool flashHud);
+  // After a building contact: the multiplier drops a tenth of a second later unless a shield fired.
+  engine::Routine DetermineHitMultiplier();
+  // The spawn manager's region advance: the craft enters region stage (0 for the first).
+  void AdvanceToStage(int32_t stage);
+  void PerfectRegionBonus();
+  void UpdateDistanceTraveled();
+  void NotifyHitCloud();
+  // The magnet's flash on the craft as it takes a pickup.
+  void TriggerMagnetEffect();
+  void EndBooster();
+  void DisableJumpPowerup(bool visualsOnly);
+  void DisableShieldPowerup(bool visualsOnly);
+  // How many jump or shield pickups the HUD shows room for.
+  int32_t MaxJumps() const;
+  int32_t MaxShields() const;
+  void EnableBoosterJets(bool enabled);
+
+  PlayerStats* StatsLogic() const;
+  PlayerCurrentStats* Stats() const;
+  int32_t NumJumpPowerups() const { return roundStats ? roundStats->numJumpPowerups : 0; }
+  void SetNumJumpPowerups(int32_t n) { if (roundStats) roundStats->numJumpPowerups = n; }
+  int32_t NumShieldPowerups() const { return roundStats ? roundStats->numShieldPowerups : 0; }
+  void SetNumShieldPowerups(int32_t n) { if (roundStats) roundStats->numShieldPowerups = n; }
+  double Distance() const { return roundStats ? roundStats->distance : 0; }
+  int64_t Score() const { return roundStats ? roundStats->score : 0; }
+  int32_t TriComboCount() const { return roundStats ? roundStats->triComboCount : 0; }
+  int32_t Multiplier() const { return roundStats ? roundStats->multiplier : 0; }
+  int32_t CurrentRegionTrisCollected() const { return roundStats ? roundStats->trisCollectedThisRegion : 0; }
+  int32_t LastRoundCoinsCollected() const { return roundStats ? roundStats->trisCollected : 0; }
+  int32_t LastRoundMaxMultiplier() const { return roundStats ? roundStats->currentRoundMaxMultiplier : 0; }
+  int32_t ExtraPoints() const { return roundStats ? roundStats->extraPoints : 0; }
+  ::MusicGenerator* MusicGenerator() const;
+
+  std::shared_ptr<engine::AudioClip> mTriLevelupSound;
+  std::shared_ptr<engine::AudioClip> mPowerupGrabSound1;
+  std::shared_ptr<engine::AudioClip> mPowerupGrabSound2;
+  // Which grab sound was played last; process-wide, so the sounds alternate from the program's start.
+  static inline int32_t mPowerupGrabSoundIdx = 0;
+  engine::Ref<engine::SceneObject> mMagnetFXPrefab;
+  std::vector<engine::Ref<engine::MeshRenderer>> mBoosterJets;
+
+  // --- Messages, HUD counters and sky text (PlayerMessages.cpp) ---------------------------------------------
+  // The HUD's message line: the text (empty: clear) for that many seconds (<= 0: until replaced), at a
+  // priority (a lower one than the message in force is refused), blinking or not. The craft may be missing.
+  static void SetPlayerMessage(Player* player, const std::string& text, float seconds, int32_t priority, bool blink);
+  // A text in the sky (at position, or where the craft is visibilityDuration seconds ahead), faded in from the
+  // fog to visibilityFraction of its template's colour and removed once the craft passes it; the text's
+  // object, or none without a template.
+  engine::SceneObject* AddSkyMessage(const std::string& text, float visibilityDuration, float rotation,
+                                     float visibilityFraction, std::optional<engine::Vector3> position = {},
+                                     engine::SceneObject* textTemplate = nullptr);
+  // The region's number in the sky, shown until shortly after the region begins (timeToStage seconds away).
+  void BeginStageMessage(float timeToStage);
+  void UpdateHUD_Jumps();
+  void UpdateHUD_Shields();
+  void UpdateMultiplierHud();
+  void UpdateScoreLabel();
+  // The HUD at a run's start; the craft may be missing.
+  static void ResetHud(Player* player);
+
+  engine::Ref<engine::SceneObject> SkyMessageTemplate;
+  int32_t mPlayerMsgIndex = 0;
+  // The HUD message as last recorded; none (nullopt) once expired.
+  std::optional<std::string> sPlayerMessage;
+  int32_t nPlayerMessagePriority = -1;
+  // What the message line was last given (the blink repeats it).
+  std::string shownPlayerMessage;
+  // The pitch the last pickup's own sound played at.
+  float lastTouchPitch = 1;
+  // Whole numbers as the HUD shows them: 1,234,567.
+  static std::string GroupedNumber(int64_t n);
 
   // --- Solar power -----------------------------------------------------------------------------------------
   // The light level the sun wrote, turned into the power level and the meter's step; called every frame of
@@ -228,22 +308,12 @@ public:
   // The steps every end of a run shares.
   void EndRoundCommon(const std::string& deathMessage);
 
-  // Distance and points, death, the shield and warp sequences, pickups, HUD counters,
-  // hints, trails and flight effects, the horizon: each one's own part of the game brings it.
-  void UpdateDistanceTraveled();
-  void AddPoints(float points);
-  void UpdateScoreLabel();
+  // Death, the shield and warp sequences, hints, trails and flight effects, the horizon: each one's own part
+  // of the game brings it.
   void Die();
   void DoShieldSequence();
   void DoWarpSequence();
-  void NotifyTouchedPowerup(const char* type);
-  void EndBooster();
-  void DisableJumpPowerup(bool disable);
-  void UpdateHUD_Jumps();
-  void UpdateHUD_Shields();
   void OverrideStage(int32_t stage);
-  // The spawn manager's region advance: the craft enters region stage (0 for the first).
-  void AdvanceToStage(int32_t stage);
   // Builds the craft's trails from entry trailIndex of the controller's trail templates.
   void SetupTrails(int32_t trailIndex);
   void TryHint(const char* hint);
@@ -268,4 +338,10 @@ private:
   engine::Routine DoIntroSequence();
   engine::Routine DoCameraSlideToPlayer(float slideTime);
   engine::Routine LerpCameraFOVInternal(LerpParms parms);
+  engine::Routine SetPlayerMessageForTime(std::string text, float seconds, bool blink, int32_t index);
+  engine::Routine DoBlinkPlayerMessage();
+  void DeactivateHudMessage();
+  engine::Routine LerpTextObjectColor(engine::Ref<engine::Renderer> renderer, engine::Color from, engine::Color to,
+                                      float time);
+  engine::Routine CleanupObjectWhenPlayerPasses(engine::Ref<engine::SceneObject> obj);
 };

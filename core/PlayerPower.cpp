@@ -100,7 +100,7 @@ void Player::UpdatePowerMeter(float dt) {
 
 engine::Routine Player::BlinkMeter() {
   for (;;) {
-    if (MusicGenerator* music = Music()) music->PlayOneShotFX(mMeterSound, MusicGenerator::MainCameraSource(), 1);
+    if (::MusicGenerator* music = Music()) music->PlayOneShotFX(mMeterSound, ::MusicGenerator::MainCameraSource(), 1);
     meterBlinkColor = engine::Color::red();
     co_await engine::WaitForSeconds{0.5f};
     meterBlinkColor = engine::Color{0, 0, 0, 0};

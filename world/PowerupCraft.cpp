@@ -1,6 +1,5 @@
 #include "world/PowerupCraft.h"
 
-#include "core/GameSeams.h"
 #include "core/GameState.h"
 #include "core/Player.h"
 
@@ -21,17 +20,14 @@ bool MagnetActive() {
   return IsAbilityActive(game, ItemID::Ability_Magnet) || IsAbilityActive(game, ItemID::Ability_Magnet2);
 }
 
-bool CanGrabPowerup(Player&, Powerup::PowerupType) {
-  seam::NotBuilt("Player.CanGrabPowerup");
-  return true;
+bool CanGrabPowerup(Player& player, Powerup::PowerupType type) { return player.CanGrabPowerup(type); }
+
+void TriggerMagnetEffect(Player& player) { player.TriggerMagnetEffect(); }
+
+void NotifyTouchedPowerup(Player& player, Powerup::PowerupType type, const std::shared_ptr<engine::AudioClip>& sound) {
+  player.NotifyTouchedPowerup(type, sound);
 }
 
-void TriggerMagnetEffect(Player&) { seam::NotBuilt("Player.TriggerMagnetEffect"); }
-
-void NotifyTouchedPowerup(Player&, Powerup::PowerupType, const std::shared_ptr<engine::AudioClip>&) {
-  seam::NotBuilt("Player.NotifyTouchedPowerup");
-}
-
-double Distance(const Player& player) { return player.LastFrameDist(); }
+double Distance(const Player& player) { return player.Distance(); }
 
 }  // namespace powerup_craft

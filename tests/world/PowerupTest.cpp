@@ -377,7 +377,7 @@ TEST_F(PowerupTest, PortalOpeningRules) {
     game->inPortalWorld = c.inPortalWorld;
     game->roundStats->enteredPortal = c.enteredPortal;
     sm->currentStage = c.stage;
-    game->roundStats->lastFrameDistance = c.distance;
+    game->roundStats->distance = c.distance;
     UserWorldPortal::lastSpawnDistance = c.lastSpawn;
     portal->spawnChance = c.chance;
     EXPECT_EQ(portal->ShouldSpawnPortal(game), c.expected) << c.what;
@@ -409,7 +409,7 @@ TEST_F(PowerupTest, PortalShowsItsCoreOnlyToThoseWithTheUnlock) {
   portal->mMinStage = 0;
   portal->minDistanceBetweenPortals = 0;
   portal->spawnChance = 1;
-  game->roundStats->lastFrameDistance = 2500;
+  game->roundStats->distance = 2500;
   for (bool unlocked : {false, true}) {
     Unlock(ItemID::Feature_UserWorldPortals, unlocked);
     portal->OnSpawnedInWorld();
