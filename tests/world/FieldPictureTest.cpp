@@ -19,7 +19,8 @@
 namespace field_test {
 namespace {
 
-TEST_F(FieldTest, Basic_Picture_TheCraftAmongTheFirstRegionsBuildings) {
+// A hidden 1280 x 720 window on the field's world, lit low as the day ends; none without a display.
+std::unique_ptr<engine::RenderSystem> DuskWindow() {
   engine::WindowSettings ws;
   ws.hidden = true;
   ws.width = 1280;
@@ -29,8 +30,8 @@ TEST_F(FieldTest, Basic_Picture_TheCraftAmongTheFirstRegionsBuildings) {
     engine::LogCapture quiet;
     rs = engine::RenderSystem::CreateWindowed(ws);
   }
-  if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
-  rs->Attach(*mWorld);
+  if (!rs) return rs;
+  rs->Attach(engine::World::Get());
   engine::SceneObject* sun = engine::SceneObject::Create("Sun");
   sun->transform().SetEulerAngles({25, 250, 0});
   engine::Light* light = sun->AddComponent<engine::Light>();
@@ -42,6 +43,20 @@ TEST_F(FieldTest, Basic_Picture_TheCraftAmongTheFirstRegionsBuildings) {
     cam->SetClearFlags(engine::CameraClearFlags::SolidColor);
     cam->SetBackgroundColor({0.95f, 0.68f, 0.45f, 1});
   }
+  return rs;
+}
+
+void SavePicture(engine::RenderSystem& rs, const char* file) {
+  std::shared_ptr<engine::Texture2D> shot = rs.CaptureFrame();
+  ASSERT_TRUE(shot);
+  std::vector<uint8_t> png = shot->EncodeToPNG();
+  ASSERT_FALSE(png.empty());
+  EXPECT_TRUE(engine::WriteFileAtomic(file, std::string(png.begin(), png.end())));
+}
+
+TEST_F(FieldTest, Basic_Picture_TheCraftAmongTheFirstRegionsBuildings) {
+  std::unique_ptr<engine::RenderSystem> rs = DuskWindow();
+  if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
   StartBasic(1234);
   // The craft flies itself, through the buildings (it cannot die yet), so the picture shows the field.
   engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
@@ -53,39 +68,15 @@ TEST_F(FieldTest, Basic_Picture_TheCraftAmongTheFirstRegionsBuildings) {
   engine::Physics::IgnoreLayerCollision(GameState::LAYER_BUILDINGS, Player::LAYER_PLAYER, true);
   FlyFrames(60);
   EXPECT_GT(craft()->transform().position().x, 960 * 3) << "into the first patterned columns";
-  std::shared_ptr<engine::Texture2D> shot = rs->CaptureFrame();
-  ASSERT_TRUE(shot);
-  std::vector<uint8_t> png = shot->EncodeToPNG();
-  ASSERT_FALSE(png.empty());
-  EXPECT_TRUE(engine::WriteFileAtomic("field-basic.png", std::string(png.begin(), png.end())));
+  SavePicture(*rs, "field-basic.png");
   rs.reset();
 }
 
 // The HUD over a run of "Basic": the menus' scene and the HUD's screen as the game mounts them, the craft
 // writing the score and counters (field-hud.png in the test's folder).
 TEST_F(FieldTest, Basic_Picture_TheHudDuringARun) {
-  engine::WindowSettings ws;
-  ws.hidden = true;
-  ws.width = 1280;
-  ws.height = 720;
-  std::unique_ptr<engine::RenderSystem> rs;
-  {
-    engine::LogCapture quiet;
-    rs = engine::RenderSystem::CreateWindowed(ws);
-  }
+  std::unique_ptr<engine::RenderSystem> rs = DuskWindow();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
-  rs->Attach(*mWorld);
-  engine::SceneObject* sun = engine::SceneObject::Create("Sun");
-  sun->transform().SetEulerAngles({25, 250, 0});
-  engine::Light* light = sun->AddComponent<engine::Light>();
-  light->SetType(engine::LightType::Directional);
-  light->SetIntensity(1.1f);
-  engine::RenderSettings::SetAmbientLight({0.4f, 0.38f, 0.45f, 1});
-  if (engine::Camera* cam = engine::Camera::main()) {
-    cam->SetFarClipPlane(4000);
-    cam->SetClearFlags(engine::CameraClearFlags::SolidColor);
-    cam->SetBackgroundColor({0.95f, 0.68f, 0.45f, 1});
-  }
   VantorScreen_GameHud* hud = nullptr;
   {
     engine::LogCapture quiet;
@@ -120,11 +111,7 @@ TEST_F(FieldTest, Basic_Picture_TheHudDuringARun) {
   EXPECT_TRUE(hud->gameObject().activeInHierarchy()) << "the HUD is up once the run is under way";
   EXPECT_NE(hud->scoreLabel->text(), "0");
   EXPECT_EQ(hud->pickupSlots[0].counterLabel->text().substr(0, 2), "1/");
-  std::shared_ptr<engine::Texture2D> shot = rs->CaptureFrame();
-  ASSERT_TRUE(shot);
-  std::vector<uint8_t> png = shot->EncodeToPNG();
-  ASSERT_FALSE(png.empty());
-  EXPECT_TRUE(engine::WriteFileAtomic("field-hud.png", std::string(png.begin(), png.end())));
+  SavePicture(*rs, "field-hud.png");
   rs.reset();
 }
 
