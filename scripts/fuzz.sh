@@ -19,13 +19,15 @@ out="$root/build-fuzz"
 jobs=${FUZZ_JOBS:-1}
 
 # One line per target: its name, then seed:<glob> patterns (relative to the repository) for extra seed files
-# and optionally dict:<name> for a dictionary shared with another target.
+# and optionally dict:<name> for a dictionary shared with another target, and timeout:<seconds> for a target whose
+# inputs are meant to be long (default 10: past it, an input counts as a hang).
 targets=(
   "xml seed:data/**/*.xml"
   "inventory"
   "markup"
   "world seed:fuzz/corpus/xml/world_*.xml seed:data/Worlds/**/*.xml dict:xml"
-  "events seed:fuzz/corpus/xml/world_*.xml seed:data/Worlds/**/*.xml dict:xml"
+  # Each input flies 300 frames of a world's event tree, up to the runner's caps: seconds under the sanitizers.
+  "events seed:fuzz/corpus/xml/world_*.xml seed:data/Worlds/**/*.xml dict:xml timeout:30"
   "save seed:fuzz/corpus/xml/save.xml dict:xml"
   "scene seed:data/scenes/*.json seed:data/ui/*.json dict:json"
   "prefs dict:json"
@@ -56,13 +58,16 @@ seed() {
 run() {
   local name=$1
   shift
-  local corpus="$out/corpus/$name" dict=() arg dictName=$name
-  for arg in "$@"; do [[ "$arg" == dict:* ]] && dictName=${arg#dict:}; done
+  local corpus="$out/corpus/$name" dict=() arg dictName=$name timeout=10
+  for arg in "$@"; do
+    [[ "$arg" == dict:* ]] && dictName=${arg#dict:}
+    [[ "$arg" == timeout:* ]] && timeout=${arg#timeout:}
+  done
   mkdir -p "$corpus" "$out/artifacts"
   [[ -f "$root/fuzz/$dictName.dict" ]] && dict=(-dict="$root/fuzz/$dictName.dict")
   echo "== fuzzing $name for ${seconds}s"
   # The largest seed (a screen file) is about 120 kB; inputs may grow a little past it.
-  "$out/fuzz/${name}_fuzz" "$corpus" "$out/seeds/$name" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
+  "$out/fuzz/${name}_fuzz" "$corpus" "$out/seeds/$name" "${dict[@]}" -max_total_time="$seconds" -timeout="$timeout" \
     -rss_limit_mb=4096 -max_len=262144 -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" \
     >"$out/logs/$name.log" 2>&1
 }

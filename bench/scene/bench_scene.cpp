@@ -212,3 +212,26 @@ BENCHMARK(BM_DestroyImmediateEnabledThisFrame)->Arg(100000)->Iterations(5)->Unit
 BENCHMARK(BM_DestroyImmediateEnabledThisFrame)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+class OneShots : public Component {
+  ENGINE_COMPONENT(OneShots)
+  Routine EndNextFrame() { co_await WaitForNextFrame{}; }
+};
+}  // namespace
+
+// Many routines of one owner (as a world's event runner owns every event's routine) ending in the same frame:
+// each ending must cost the same however many the owner has.
+void BM_OneOwnersRoutinesEndTogether(benchmark::State& state) {
+  World world;
+  auto* owner = SceneObject::Create("Runner")->AddComponent<OneShots>();
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < n; ++i) owner->StartRoutine(owner->EndNextFrame());
+    state.ResumeTiming();
+    world.Step();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_OneOwnersRoutinesEndTogether)->Arg(1000)->Arg(8192)->Unit(benchmark::kMillisecond);

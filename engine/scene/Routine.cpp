@@ -161,6 +161,7 @@ RoutineHandle World::StartRoutine(Component& owner, const std::string& name, Rou
   s->name = name;
   s->startOrder = mNextRoutineOrder++;
   mRoutineOrder.push_back(s);
+  s->ownerSlot = static_cast<uint32_t>(owner.mRoutines.size());
   owner.mRoutines.push_back(s);
   ++mRoutineCount;
   RoutineHandle h{s->index, s->generation};
@@ -188,7 +189,14 @@ void World::FinishRoutine(RoutineState* s, bool resumeWaiters) {
     s->handle.destroy();  // locals of a stopped routine are destroyed here
     s->handle = nullptr;
   }
-  if (s->owner) std::erase(s->owner->mRoutines, s);
+  if (s->owner) {
+    // A searching erase made thousands of routines of one owner ending together quadratic.
+    std::vector<RoutineState*>& list = s->owner->mRoutines;
+    RoutineState* last = list.back();
+    list[s->ownerSlot] = last;
+    last->ownerSlot = s->ownerSlot;
+    list.pop_back();
+  }
   s->owner = nullptr;
   s->condition = nullptr;
   s->operation.reset();

@@ -33,6 +33,7 @@ struct RoutineState {
   uint64_t startOrder = 0;
   Routine::Handle handle;
   Component* owner = nullptr;
+  uint32_t ownerSlot = 0;  // index in the owner's list, so a routine ending leaves it in constant time
   std::string name;
   detail::WaitKind wait = detail::WaitKind::None;
   double waitUntil = 0;  // time or frame number

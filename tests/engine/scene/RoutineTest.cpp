@@ -132,6 +132,36 @@ TEST(SceneRoutine, StopByNameStopsEveryInstanceAndDestroysLocals) {
   EXPECT_EQ(f.probe.log, (std::vector<std::string>{"c"}));
 }
 
+// An owner's list of routines loses entries from anywhere (routines stopped by handle, by name, or ending on their
+// own) and must still know exactly which are left, and still resume them in start order.
+TEST(SceneRoutine, OwnerKeepsTrackOfItsRoutinesWhicheverEndsFirst) {
+  Fixture f;
+  std::vector<RoutineHandle> h;
+  for (int i = 0; i < 8; ++i) h.push_back(f.r->StartRoutine(i % 2 ? "Odd" : "Even", f.r->Counter(std::to_string(i))));
+  RoutineHandle once = f.r->StartRoutine("Once", f.r->TwoFrames());
+  EXPECT_EQ(f.r->RunningRoutineCount(), 9u);
+  f.r->StopRoutine(h[0]);  // the first entry
+  f.r->StopRoutine(h[7]);  // the last one
+  f.r->StopRoutine(h[4]);  // one in the middle
+  EXPECT_EQ(f.r->RunningRoutineCount(), 6u);
+  f.probe.log.clear();
+  f.world.Step();
+  f.world.Step();  // "Once" ends by itself here
+  EXPECT_TRUE(once.Finished());
+  EXPECT_FALSE(f.r->IsRoutineRunning("Once"));
+  EXPECT_EQ(f.r->RunningRoutineCount(), 5u);
+  EXPECT_EQ(f.probe.log, (std::vector<std::string>{"1", "2", "3", "5", "6", "1", "2", "3", "5", "6", "child-done"}));
+  f.r->StopRoutine("Odd");
+  EXPECT_FALSE(f.r->IsRoutineRunning("Odd"));
+  EXPECT_TRUE(f.r->IsRoutineRunning("Even"));
+  EXPECT_EQ(f.r->RunningRoutineCount(), 2u);
+  f.probe.log.clear();
+  f.world.Step();
+  EXPECT_EQ(f.probe.log, (std::vector<std::string>{"2", "6"}));
+  f.r->StopAllRoutines();
+  EXPECT_EQ(f.r->RunningRoutineCount(), 0u);
+}
+
 TEST(SceneRoutine, WaitingOnOneThatEndsInItsFirstStepCarriesOnAtOnce) {
   Fixture f;
   f.r->StartRoutine(f.r->Parent());
