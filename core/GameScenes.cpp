@@ -6,6 +6,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "ui/VantorManager.h"
+#include "ui/VantorScreen_GameHud.h"
 #include "ui/VantorScreen_Launch.h"
 #include "world/GameEventAssetLibrary.h"
 
@@ -61,5 +62,10 @@ bool GameScenes::LoadGame(engine::World& world) {
     return false;
   }
   screens->screen_Launch = launch;
+  // A run can go on without its HUD, so a missing one is said and the game starts all the same.
+  if (auto* hud = Mount<VantorScreen_GameHud>(world, "ui/GameHud", "Screen_GameHud", &anchor->gameObject()))
+    screens->gameHUD = hud;
+  else
+    Log::Error("The in-run HUD (ui/GameHud) could not be loaded; runs are flown without it");
   return true;
 }

@@ -52,14 +52,6 @@ void ResetProcessState() {
 }
 
 // The spawn manager's neighbours: called inside its own steps, so kept out of the controller's journal.
-void Powerup_RandomSpawner::ResetRound(WorldSpawnManager*) { NotBuilt("Powerup_RandomSpawner.ResetRound", false); }
-void Powerup_RandomSpawner::DestroyPools() { NotBuilt("Powerup_RandomSpawner.DestroyPools", false); }
-void Powerup_RandomSpawner::PlayerTeleportedToOrigin(float) {
-  NotBuilt("Powerup_RandomSpawner.PlayerTeleportedToOrigin", false);
-}
-void Powerup::ResetAllPowerupsList() { NotBuilt("Powerup.ResetAllPowerupsList", false); }
-void UserWorldPortal::ResetRound() { NotBuilt("UserWorldPortal.ResetRound", false); }
-void UserWorldPortal::PlayerTeleported(float) { NotBuilt("UserWorldPortal.PlayerTeleported", false); }
 void PlaneShadow::SetCamera(engine::Camera*) { NotBuilt("PlaneShadow.camera", false); }
 void PlaneShadow::SetLight(engine::Light*) { NotBuilt("PlaneShadow.light", false); }
 void PlaneShadow::SetPlane(engine::Transform*) { NotBuilt("PlaneShadow.plane", false); }
@@ -106,7 +98,6 @@ void OstrelAnalytics::SendLevelUp(int32_t) { NotBuilt("OstrelAnalytics.SendLevel
 void OstrelUser::Instance() { NotBuilt("OstrelUser.Instance"); }
 
 
-void ScreenOps::ActivatePause(engine::Component*) { NotBuilt("VantorScreen_GameHud.ActivatePause"); }
 void ScreenOps::UpdateSelectedAbilities(engine::Component*, Player*) {
   NotBuilt("VantorScreen_ObjectivesPanel.UpdateSelectedAbilities");
 }
@@ -120,38 +111,5 @@ void ScreenOps::SetWorldsDirty(bool, bool) { NotBuilt("VantorScreen_Worlds.SetDi
 void ScreenOps::SetDecalToMaterial(engine::Material*, const std::shared_ptr<engine::Texture>&) {
   NotBuilt("VantorScreen_Badge.SetDecalToMaterial");
 }
-
-namespace {
-void NoteHud(const char* op, const std::string& args = {}) {
-  NotBuilt(op, false);
-  CallJournal::Note(args.empty() ? std::string(op) : std::string(op) + " " + args);
-}
-}  // namespace
-
-void GameHud::AddPoints(engine::Component*, int32_t shown) {
-  NoteHud("VantorScreen_GameHud.AddPoints", std::to_string(shown));
-}
-void GameHud::AddTriComboPip(engine::Component*) { NoteHud("VantorScreen_GameHud.AddTriComboPip"); }
-void GameHud::ResetTriComboCount(engine::Component*) { NoteHud("VantorScreen_GameHud.ResetTriComboCount"); }
-bool GameHud::ShowJumpButton() { return false; }
-void GameHud::UpdatePickupCount(engine::Component*, int32_t index, int32_t amount, int32_t max) {
-  NoteHud("VantorScreen_GameHud.UpdatePickupCount",
-          std::to_string(index) + " " + std::to_string(amount) + "/" + std::to_string(max));
-}
-void GameHud::OnUpdateJumpVisibility(engine::Component*) { NoteHud("VantorScreen_GameHud.OnUpdateJumpVisibility"); }
-void GameHud::UpdateAbilities(engine::Component*) { NoteHud("VantorScreen_GameHud.UpdateAbilities"); }
-void GameHud::ResetHud(engine::Component*) { NoteHud("VantorScreen_GameHud.ResetHud"); }
-void GameHud::SetScoreLabel(engine::Component*, const std::string& text) {
-  NotBuilt("VantorScreen_GameHud.scoreLabel", false);
-  (void)text;
-}
-void GameHud::SetMultiplierLabel(engine::Component*, const std::string& text) {
-  NoteHud("VantorScreen_GameHud.multiplierLabel", text);
-}
-void GameHud::SetMessageLabel(engine::Component*, const std::string& text) {
-  NoteHud("VantorScreen_GameHud.messageLabel", text);
-}
-bool GameHud::MessageObjectActive(engine::Component*) { return false; }
-void GameHud::HideMessageObject(engine::Component*) { NoteHud("VantorScreen_GameHud.hudMsgObj off"); }
 
 }  // namespace seam

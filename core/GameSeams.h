@@ -67,28 +67,6 @@ namespace seam {
 // more telling entry itself).
 void NotBuilt(const char* operation, bool note = true);
 
-// The random pickup spawners along the field.
-class Powerup_RandomSpawner {
-public:
-  // Game time of the last region warp taken, so the spawners space the next one.
-  static inline float lastTimeUsedRegionWarp = 0;
-  static void ResetRound(WorldSpawnManager* manager);
-  static void DestroyPools();
-  static void PlayerTeleportedToOrigin(float shift);
-};
-
-class Powerup {
-public:
-  static void ResetAllPowerupsList();
-};
-
-// The portals to user worlds along the field.
-class UserWorldPortal {
-public:
-  static void ResetRound();
-  static void PlayerTeleported(float shift);
-};
-
 // The planar shadow projector of the craft and the clouds: the spawn manager hands it its camera, light,
 // plane and renderer.
 class PlaneShadow : public engine::Component {
@@ -141,8 +119,6 @@ public:
 // Screen operations the controller calls that the screens do not have yet.
 class ScreenOps {
 public:
-  // VantorScreen_GameHud.ActivatePause: the pause panel.
-  static void ActivatePause(engine::Component* gameHud);
   // VantorScreen_ObjectivesPanel.UpdateSelectedAbilities(player).
   static void UpdateSelectedAbilities(engine::Component* objectivesPanel, Player* player);
   // VantorScreen_Worlds.EnableScreenWithMode(LevelEditor).
@@ -157,26 +133,6 @@ public:
   static void SetDecalToMaterial(engine::Material* material, const std::shared_ptr<engine::Texture>& texture);
 };
 
-// The in-run HUD's operations and labels that the craft drives (VantorScreen_GameHud.AddPoints and so on).
-// Each notes its call with its arguments, so tests can read what the HUD was asked to show.
-class GameHud {
-public:
-  static void AddPoints(engine::Component* hud, int32_t shown);
-  static void AddTriComboPip(engine::Component* hud);
-  static void ResetTriComboCount(engine::Component* hud);
-  // The on-screen jump button: phones only.
-  static bool ShowJumpButton();
-  static void UpdatePickupCount(engine::Component* hud, int32_t index, int32_t amount, int32_t max);
-  static void OnUpdateJumpVisibility(engine::Component* hud);
-  static void UpdateAbilities(engine::Component* hud);
-  static void ResetHud(engine::Component* hud);
-  static void SetScoreLabel(engine::Component* hud, const std::string& text);
-  static void SetMultiplierLabel(engine::Component* hud, const std::string& text);
-  static void SetMessageLabel(engine::Component* hud, const std::string& text);
-  // The message line's container (hudMsgObj): whether it shows in the scene, and switching it off.
-  static bool MessageObjectActive(engine::Component* hud);
-  static void HideMessageObject(engine::Component* hud);
-};
 
 // Back to a fresh program: every "not built" notice may be given again. Tests use it.
 void ResetProcessState();

@@ -490,7 +490,10 @@ void GameState::SetPaused(bool paused) {
   VantorManager* screens = Screens();
   if (paused) {
     engine::Time::SetTimeScale(0);
-    if (mCurrentState == GS_Playing && screens) seam::ScreenOps::ActivatePause(screens->gameHUD.Get());
+    if (mCurrentState == GS_Playing && screens) {
+      CallJournal::Note("VantorScreen_GameHud.ActivatePause");
+      if (VantorScreen_GameHud* hud = screens->gameHUD.Get()) hud->ActivatePause();
+    }
     if (mPlayer && screens) seam::ScreenOps::UpdateSelectedAbilities(screens->screen_Objectives.Get(), mPlayer.Get());
   } else {
     engine::Time::SetTimeScale(1);

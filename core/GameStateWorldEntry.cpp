@@ -19,6 +19,7 @@
 #include "ui/VantorManager.h"
 #include "ui/VantorScreen_GameHud.h"
 #include "ui/VelkoraHUD.h"
+#include "world/Powerup.h"
 #include "world/WorldSaveData.h"
 #include "world/WorldSaveLoad.h"
 
@@ -79,7 +80,7 @@ engine::Routine GameState::EnterGameModeDelayed(std::shared_ptr<WorldInfo> world
   // Stage 3.
   if (!mStats) Log::Warning("GameState.mStats was null in EnterGameModeDelayed!");
   gameOverrideParms = overrideParms;
-  seam::Powerup::ResetAllPowerupsList();
+  Powerup::ResetAllPowerupsList();
   if (engine::Application::isDevelopmentBuild() && overrideParms)
     Log::Info("Entering game mode with overrideParms. Region: " + std::to_string(overrideParms->startStageIndex));
 

@@ -46,7 +46,7 @@ void Player::SetPlayerMessage(Player* player, const std::string& text, float sec
   if (!player) return;
   if (!text.empty()) {
     // On a phone the jump button's hint sits where the message would.
-    if (player->NumJumpPowerups() >= 1 && seam::GameHud::ShowJumpButton()) return;
+    if (player->NumJumpPowerups() >= 1 && VantorScreen_GameHud::ShowJumpButton()) return;
     if (priority < player->nPlayerMessagePriority) return;
   }
   player->mPlayerMsgIndex += 1;
@@ -61,7 +61,7 @@ engine::Routine Player::SetPlayerMessageForTime(std::string text, float seconds,
     Log::Error("SetPlayerMessageForTime called with no hud!");
     co_return;
   }
-  seam::GameHud::SetMessageLabel(hud, text);
+  if (engine::UILabel* label = hud->messageLabel.Get()) label->SetText(text);
   shownPlayerMessage = text;
   if (!text.empty()) VantorManager::ActivateCodeEvent("Hud_Message_Activate");
   StopRoutine("DoBlinkPlayerMessage");
@@ -70,7 +70,7 @@ engine::Routine Player::SetPlayerMessageForTime(std::string text, float seconds,
     co_await engine::WaitForSeconds{seconds};
     // A later message owns the line now; this one only records that it ended.
     if (mPlayerMsgIndex == index) {
-      if (VantorScreen_GameHud* h = hudObj.Get()) seam::GameHud::SetMessageLabel(h, "");
+      if (VantorScreen_GameHud* h = hudObj.Get(); h && h->messageLabel) h->messageLabel->SetText("");
       shownPlayerMessage.clear();
       sPlayerMessage.reset();
       nPlayerMessagePriority = -1;
@@ -88,18 +88,18 @@ engine::Routine Player::SetPlayerMessageForTime(std::string text, float seconds,
 void Player::DeactivateHudMessage() {
   VantorScreen_GameHud* hud = hudObj.Get();
   if (!hud) return;
-  if (seam::GameHud::MessageObjectActive(hud))
+  if (hud->hudMsgObj && hud->hudMsgObj->activeInHierarchy())
     VantorManager::ActivateCodeEvent("Hud_Message_Deactivate");
   else
-    seam::GameHud::HideMessageObject(hud);
+    hud->HudMessageDeactivated();
 }
 
 engine::Routine Player::DoBlinkPlayerMessage() {
   const std::string m = shownPlayerMessage;
   while (true) {
-    if (VantorScreen_GameHud* hud = hudObj.Get()) seam::GameHud::SetMessageLabel(hud, m);
+    if (VantorScreen_GameHud* hud = hudObj.Get(); hud && hud->messageLabel) hud->messageLabel->SetText(m);
     co_await engine::WaitForSeconds{0.5f};
-    if (VantorScreen_GameHud* hud = hudObj.Get()) seam::GameHud::SetMessageLabel(hud, "");
+    if (VantorScreen_GameHud* hud = hudObj.Get(); hud && hud->messageLabel) hud->messageLabel->SetText("");
     co_await engine::WaitForSeconds{0.5f};
   }
 }
@@ -178,20 +178,23 @@ void Player::BeginStageMessage(float timeToStage) {
 
 void Player::UpdateHUD_Jumps() {
   VantorScreen_GameHud* hud = hudObj.Get();
-  seam::GameHud::UpdatePickupCount(hud, 0, NumJumpPowerups(), MaxJumps());
-  seam::GameHud::OnUpdateJumpVisibility(hud);
+  if (!hud) return;
+  hud->UpdatePickupCount(0, NumJumpPowerups(), MaxJumps());
+  hud->OnUpdateJumpVisibility();
 }
 
 void Player::UpdateHUD_Shields() {
-  seam::GameHud::UpdatePickupCount(hudObj.Get(), 1, NumShieldPowerups(), MaxShields());
+  if (VantorScreen_GameHud* hud = hudObj.Get()) hud->UpdatePickupCount(1, NumShieldPowerups(), MaxShields());
 }
 
 void Player::UpdateMultiplierHud() {
-  if (roundStats) seam::GameHud::SetMultiplierLabel(hudObj.Get(), Grouped(roundStats->multiplier));
+  VantorScreen_GameHud* hud = hudObj.Get();
+  if (roundStats && hud && hud->multiplierLabel) hud->multiplierLabel->SetText(Grouped(roundStats->multiplier));
 }
 
 void Player::UpdateScoreLabel() {
-  if (roundStats) seam::GameHud::SetScoreLabel(hudObj.Get(), Grouped(roundStats->score));
+  VantorScreen_GameHud* hud = hudObj.Get();
+  if (roundStats && hud && hud->scoreLabel) hud->scoreLabel->SetText(Grouped(roundStats->score));
 }
 
 void Player::ResetHud(Player* player) {
@@ -199,6 +202,7 @@ void Player::ResetHud(Player* player) {
   if (!player) return;
   player->UpdateMultiplierHud();
   VantorScreen_GameHud* hud = player->hudObj.Get();
-  seam::GameHud::UpdateAbilities(hud);
-  seam::GameHud::ResetHud(hud);
+  if (!hud) return;
+  hud->UpdateAbilities();
+  hud->ResetHud();
 }

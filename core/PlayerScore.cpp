@@ -23,6 +23,7 @@
 #include "ui/VantorScreen_GameHud.h"
 #include "world/GameEventStateManager.h"
 #include "world/LightOverride.h"
+#include "world/Powerup_RandomSpawner.h"
 #include "world/SpawnObjectScriptBase.h"
 
 using engine::Log;
@@ -98,7 +99,7 @@ void Player::GiveExtraPoints(int32_t points) {
   const auto shown = static_cast<int32_t>(static_cast<float>(points) * static_cast<float>(roundStats->multiplier));
   roundStats->extraPoints += shown;
   AddPoints(static_cast<float>(points));
-  seam::GameHud::AddPoints(hudObj.Get(), shown);
+  if (VantorScreen_GameHud* hud = hudObj.Get()) hud->AddPoints(static_cast<float>(shown));
 }
 
 void Player::LevelUpMultiplier() {
@@ -119,7 +120,7 @@ void Player::ResetMultiplier(bool flashHud) {
   roundStats->multiplier = std::max(roundStats->multiplier - kMultiplierDrop, GetStartMultiplier());
   if (!Player::ItemUnlocked(ItemID::Feature_Multiplier)) return;
   roundStats->triComboCount = 0;
-  seam::GameHud::ResetTriComboCount(hudObj.Get());
+  if (VantorScreen_GameHud* hud = hudObj.Get()) hud->ResetTriComboCount();
   if (flashHud) {
     SetPlayerMessage(this, "MULTIPLIER REDUCED!", 3, 5, true);
     VantorManager::ActivateCodeEvent("Multiplier_Downgrade");
@@ -192,7 +193,7 @@ void Player::NotifyTouchedPowerup(int32_t type, std::shared_ptr<engine::AudioCli
     case kJump:
       if (engine::MeshRenderer* mesh = mJumpPowerupMesh.Get()) mesh->SetEnabled(true);
       r.numJumpPowerups += 1;
-      if (seam::GameHud::ShowJumpButton())
+      if (VantorScreen_GameHud::ShowJumpButton())
         SetPlayerMessage(this, "", -1, 0, false);
       else
         TryHint("Jump");
@@ -212,7 +213,7 @@ void Player::NotifyTouchedPowerup(int32_t type, std::shared_ptr<engine::AudioCli
       pitch = 1 + static_cast<float>(c) * kComboPitchStep;
       if (Player::ItemUnlocked(ItemID::Feature_Multiplier)) {
         r.triComboCount += 1;
-        seam::GameHud::AddTriComboPip(hudObj.Get());
+        if (VantorScreen_GameHud* hud = hudObj.Get()) hud->AddTriComboPip();
         if (r.triComboCount == TRI_COMBO_COUNT_MAX) LevelUpMultiplier();
       }
       break;
@@ -224,7 +225,7 @@ void Player::NotifyTouchedPowerup(int32_t type, std::shared_ptr<engine::AudioCli
       break;
     case kRegionWarp:
       if (engine::Application::isDevelopmentBuild()) Log::Info("Doing region warp");
-      seam::Powerup_RandomSpawner::lastTimeUsedRegionWarp = Time::time();
+      Powerup_RandomSpawner::lastTimeUsedRegionWarp = Time::time();
       DoWarpSequence();
       break;
     case kPain: {

@@ -5,39 +5,9 @@ is laid out for the 1280 x 720 design size around the centre; backdrops are wide
 still have sky and skyline to their edges. Run from the repository root; the output is committed."""
 import json
 
-LAYER = 5
-FONT = "ui/Fonts/Default"
-ATLAS = "ui/Atlases/Main"
+from uiscreen import obj, sprite, label
+
 OUT = "data/ui/Launch.json"
-
-
-def obj(name, pos=(0, 0, 0), comps=None, children=None, id=None, active=True):
-    o = {"name": name}
-    if id:
-        o["id"] = id
-    o["layer"] = LAYER
-    if not active:
-        o["active"] = False
-    o["position"] = list(pos)
-    o["components"] = comps or []
-    if children:
-        o["children"] = children
-    return o
-
-
-def sprite(w, h, depth, color, name="white", **kw):
-    d = {"type": "UISprite", "atlas": ATLAS, "spriteName": name, "spriteType": "Sliced", "width": w, "height": h,
-         "depth": depth, "color": color}
-    d.update(kw)
-    return d
-
-
-def label(text, size, w, h, depth, color=None, pivot="Center", overflow="ShrinkContent"):
-    d = {"type": "UILabel", "text": text, "font": FONT, "fontSize": size, "width": w, "height": h, "depth": depth,
-         "pivot": pivot, "overflow": overflow}
-    if color:
-        d["color"] = color
-    return d
 
 
 def button(name, id, pos, w, h, text, color, hover, pressed, nav, depth=22, size=26):

@@ -23,7 +23,9 @@
 #include "world/GE_Spawn.h"
 #include "world/GameEventGroup.h"
 #include "world/MovementManager.h"
+#include "world/Powerup_RandomSpawner.h"
 #include "world/SpawnObjectScriptBase.h"
+#include "world/UserWorldPortal.h"
 #include "world/WorldDefinition.h"
 
 ENGINE_REGISTER_COMPONENT(WorldSpawnManager)
@@ -137,8 +139,8 @@ void WorldSpawnManager::StartRound(WorldDefinition* world) {
   mPlayerGridY = 0;
   UpdatePlayerSquare();
   DistanceSinceCloudSpawn = 0;
-  seam::Powerup_RandomSpawner::ResetRound(this);
-  seam::UserWorldPortal::ResetRound();
+  Powerup_RandomSpawner::ResetRound(this);
+  UserWorldPortal::ResetRound();
   MovementManager::Cleanup();
 }
 
@@ -259,7 +261,7 @@ void WorldSpawnManager::CleanupWorld(bool exitingMode) {
     toBeDisabled.clear();
     toBeDisabledHead = 0;
     numPendingDisables = 0;
-    seam::Powerup::ResetAllPowerupsList();
+    Powerup::ResetAllPowerupsList();
     DestroyInWorldScores();
   }
 
@@ -290,7 +292,7 @@ void WorldSpawnManager::CleanupWorld(bool exitingMode) {
   if (!exitingMode) {
     StartRoutine("RestartWorldCleanup", RestartWorldCleanup());
   } else {
-    seam::Powerup_RandomSpawner::DestroyPools();
+    Powerup_RandomSpawner::DestroyPools();
     DestroyPowerupFXPools();
     if (SceneObject* water = mWaterObj.Get()) engine::DestroyImmediate(water);
     mWaterObj = nullptr;
@@ -421,8 +423,8 @@ void WorldSpawnManager::TeleportEverythingToOrigin() {
   mPlayerGridX -= n;
   // Casts made before the next physics step must see the colliders where their objects now are.
   if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Current()) physics->SyncTransforms();
-  seam::Powerup_RandomSpawner::PlayerTeleportedToOrigin(shift);
-  seam::UserWorldPortal::PlayerTeleported(shift);
+  Powerup_RandomSpawner::PlayerTeleportedToOrigin(shift);
+  UserWorldPortal::PlayerTeleported(shift);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
+#include "world/Powerup.h"
 
 class Player;
 class SpawnObjectInfo;
@@ -135,6 +136,8 @@ class WorldSpawnManager : public engine::Component {
   engine::Ref<engine::SceneObject> mWaterPrefab_Transparent;
   std::vector<engine::Ref<engine::SceneObject>> mCloudPrefabs;
   engine::Ref<engine::SceneObject> mWhooshSoundPrefabObj;
+  // The pickup table the random pickup spawners draw from, in the order their draws walk it.
+  std::vector<PowerupPrefabInfo> mPowerupPrefabs;
 
   // --- State --------------------------------------------------------------------------------------------
   int32_t numPendingDisables = 0;
@@ -273,7 +276,15 @@ class WorldSpawnManager : public engine::Component {
   void DestroyPowerupFXPools();
   void DestroyWhizByObjects();
   void DestroyInWorldScores();
+  // The magnet ability widens every pickup's collision radius: 2 for the magnet, 4 for the strong one.
   static float CalculatePowerupScale();
+  // A purchase or the player screen changed the abilities: the next run rebuilds the craft, and the pickups
+  // already made take the new magnet scale.
+  void NotifyAbilitiesChanged();
+  // The pooled hit effect of a pickup kind, played at position; nothing while the effects are not built.
+  void PlayPowerupFX(int32_t kind, Powerup* powerup, engine::Vector3 position);
+  engine::SceneObject* GetPowerupFX(int32_t kind, Powerup* powerup);
+  void RecyclePowerupFX(Powerup* powerup, engine::SceneObject* effect, int32_t kind);
 
   // --- Component ------------------------------------------------------------------------------------------
   void Reflect(engine::FieldVisitor& v) override;

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Material.h"
 #include "engine/render/TextMesh.h"
+#include "engine/widgets/UILabel.h"
 #include "progression/PlayerStats.h"
 #include "progression/PlayerStatsTables.h"
 #include "ui/VantorScreen_GameHud.h"
@@ -31,6 +32,9 @@ protected:
     FlyingCraft();
     engine::SceneObject* hudObject = engine::SceneObject::Create("GameHud");
     player->hudObj = hudObject->AddComponent<VantorScreen_GameHud>();
+    engine::SceneObject* multiplierObject = engine::SceneObject::Create("Multiplier");
+    multiplierObject->transform().SetParent(&hudObject->transform());
+    player->hudObj->multiplierLabel = multiplierObject->AddComponent<engine::UILabel>();
     CurrentRoundStats& r = *game->roundStats;
     r.score = 0;
     r.currentRegionScore = 0;
@@ -125,7 +129,7 @@ TEST_F(ScoreTest, Multiplier_ComboRisesInPitchAndLevelsUpAtFive) {
   EXPECT_EQ(game->roundStats->triComboCount, 1);
   EXPECT_EQ(game->roundStats->currentRoundMaxMultiplier, 2);
   EXPECT_EQ(Count(calls, "VantorScreen_GameHud.AddTriComboPip"), 6);
-  EXPECT_EQ(Count(calls, "VantorScreen_GameHud.multiplierLabel 2"), 1);
+  EXPECT_EQ(player->hudObj->multiplierLabel->text(), "2");
   EXPECT_EQ(Count(calls, "PlayerStats.UpdateStat MultiplierReached"), 1);
   // 100 at 1 five times, then 100 at 2.
   EXPECT_EQ(Score(), 700);
@@ -455,7 +459,7 @@ TEST_F(ScoreTest, SkyText_NoTemplateNoText) {
 TEST_F(ScoreTest, Hud_ResetShowsTheMultiplierAndResetsTheHud) {
   game->roundStats->multiplier = 1234;
   const auto calls = Recorded([&] { Player::ResetHud(player); });
-  EXPECT_EQ(Count(calls, "VantorScreen_GameHud.multiplierLabel 1,234"), 1);
+  EXPECT_EQ(player->hudObj->multiplierLabel->text(), "1,234");
   EXPECT_EQ(Count(calls, "VantorScreen_GameHud.UpdateAbilities"), 1);
   EXPECT_EQ(Count(calls, "VantorScreen_GameHud.ResetHud"), 1);
   EXPECT_EQ(Player::GroupedNumber(1234567), "1,234,567");

@@ -10,15 +10,21 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
+#include "engine/scene/World.h"
+#include "progression/PlayerStats.h"
 #include "tests/engine/render/HiddenWindow.h"
+#include "ui/VantorManager.h"
+#include "ui/VantorScreen_GameHud.h"
+#include "world/Powerup.h"
 
 namespace field_test {
 namespace {
 
-TEST_F(FieldTest, Basic_Picture_TheCraftAmongTheFirstRegionsBuildings) {
+// A hidden 1280 x 720 window on the field's world, lit low as the day ends; none without a display.
+std::unique_ptr<engine::RenderSystem> DuskWindow() {
   std::unique_ptr<engine::RenderSystem> rs = test_render::OpenHiddenWindow();
-  if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
-  rs->Attach(*mWorld);
+  if (!rs) return rs;
+  rs->Attach(engine::World::Get());
   engine::SceneObject* sun = engine::SceneObject::Create("Sun");
   sun->transform().SetEulerAngles({25, 250, 0});
   engine::Light* light = sun->AddComponent<engine::Light>();
@@ -30,6 +36,20 @@ TEST_F(FieldTest, Basic_Picture_TheCraftAmongTheFirstRegionsBuildings) {
     cam->SetClearFlags(engine::CameraClearFlags::SolidColor);
     cam->SetBackgroundColor({0.95f, 0.68f, 0.45f, 1});
   }
+  return rs;
+}
+
+void SavePicture(engine::RenderSystem& rs, const char* file) {
+  std::shared_ptr<engine::Texture2D> shot = rs.CaptureFrame();
+  ASSERT_TRUE(shot);
+  std::vector<uint8_t> png = shot->EncodeToPNG();
+  ASSERT_FALSE(png.empty());
+  EXPECT_TRUE(engine::WriteFileAtomic(file, std::string(png.begin(), png.end())));
+}
+
+TEST_F(FieldTest, Basic_Picture_TheCraftAmongTheFirstRegionsBuildings) {
+  std::unique_ptr<engine::RenderSystem> rs = DuskWindow();
+  if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
   StartBasic(1234);
   // The craft flies itself, through the buildings (it cannot die yet), so the picture shows the field.
   engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
@@ -41,11 +61,50 @@ TEST_F(FieldTest, Basic_Picture_TheCraftAmongTheFirstRegionsBuildings) {
   engine::Physics::IgnoreLayerCollision(GameState::LAYER_BUILDINGS, Player::LAYER_PLAYER, true);
   FlyFrames(60);
   EXPECT_GT(craft()->transform().position().x, 960 * 3) << "into the first patterned columns";
-  std::shared_ptr<engine::Texture2D> shot = rs->CaptureFrame();
-  ASSERT_TRUE(shot);
-  std::vector<uint8_t> png = shot->EncodeToPNG();
-  ASSERT_FALSE(png.empty());
-  EXPECT_TRUE(engine::WriteFileAtomic("field-basic.png", std::string(png.begin(), png.end())));
+  SavePicture(*rs, "field-basic.png");
+  rs.reset();
+}
+
+// The HUD over a run of "Basic": the menus' scene and the HUD's screen as the game mounts them, the craft
+// writing the score and counters (field-hud.png in the test's folder).
+TEST_F(FieldTest, Basic_Picture_TheHudDuringARun) {
+  std::unique_ptr<engine::RenderSystem> rs = DuskWindow();
+  if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
+  VantorScreen_GameHud* hud = nullptr;
+  {
+    engine::LogCapture quiet;
+    ASSERT_GE(mWorld->LoadSceneFile("ui/Menus"), 0);
+    ASSERT_GE(mWorld->LoadSceneFile("ui/GameHud"), 0);
+    engine::SceneObject* camera = mWorld->Find("VantorCamera");
+    ASSERT_NE(camera, nullptr);
+    engine::Transform* anchor = camera->transform().Find("RootAnchor");
+    ASSERT_NE(anchor, nullptr);
+    for (engine::SceneObject* r : mWorld->roots())
+      if (r->name() == "Screen_GameHud") hud = r->GetComponent<VantorScreen_GameHud>();
+    ASSERT_NE(hud, nullptr);
+    hud->transform().SetParent(anchor, false);
+    hud->gameObject().SetLayer(anchor->gameObject().layer());
+    camera->GetComponent<VantorManager>()->gameHUD = hud;
+  }
+  // Everything unlocked and two abilities assigned, as a player far along has them.
+  PlayerStats* logic = game->mStatsLogic.Get();
+  game->mStats->mUnlockedItems.assign(game->mStats->mUnlockedItems.size(), true);
+  for (size_t i = 0; i < logic->mAbilityDefs.size() && i < 2; ++i) game->mStats->mAssignedAbilities[i] = static_cast<int32_t>(i);
+  StartBasic(1234);
+  engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
+  craft()->SetEnabled(true);
+  engine::LogCapture quiet;
+  PlaceCraft(960 * 2 + 400, 0);
+  FlyFrames(60 * 2);
+  engine::Physics::IgnoreLayerCollision(GameState::LAYER_BUILDINGS, Player::LAYER_PLAYER, true);
+  // Tris and a jump, as a run collects them: the pips and the counters follow.
+  for (int i = 0; i < 3; ++i) craft()->NotifyTouchedPowerup(Powerup::PT_Coin);
+  craft()->NotifyTouchedPowerup(Powerup::PT_Jump);
+  FlyFrames(30);
+  EXPECT_TRUE(hud->gameObject().activeInHierarchy()) << "the HUD is up once the run is under way";
+  EXPECT_NE(hud->scoreLabel->text(), "0");
+  EXPECT_EQ(hud->pickupSlots[0].counterLabel->text().substr(0, 2), "1/");
+  SavePicture(*rs, "field-hud.png");
   rs.reset();
 }
 
