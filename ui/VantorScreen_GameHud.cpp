@@ -275,7 +275,7 @@ engine::Routine VantorScreen_GameHud::ComboFilledSequenced() {
   const int32_t count = grid ? grid->transform().childCount() : 0;
   for (int32_t i = 0; i < count; ++i) {
     SendClick(Pip(i), "Filled");
-    co_await engine::WaitForSeconds(kFilledStep);
+    co_await engine::WaitForSeconds{kFilledStep};
   }
   doingTriLevelupSequence = false;
 }

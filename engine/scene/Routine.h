@@ -2,7 +2,7 @@
 //
 //   engine::Routine Player::DoIntroSequence() {
 //     mIntro = true;                          // runs before StartRoutine returns
-//     co_await engine::WaitForSeconds(2.0f);  // scaled time; frozen at time scale 0
+//     co_await engine::WaitForSeconds{2.0f};  // scaled time; frozen at time scale 0
 //     auto done = engine::WaitUntil([this] { return mLanded; });
 //     co_await done;                          // never co_await a capturing lambda in one expression (g++ 12)
 //     co_await FadeOut();                     // runs a child routine and waits for it
