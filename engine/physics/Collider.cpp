@@ -18,7 +18,7 @@ std::vector<Collider*> Collider::sEnabled;
 Collider::Collider() : mState(std::make_unique<ShapeState>()) {}
 
 Collider::Collider(const Collider& other)
-    : Component(other), mIsTrigger(other.mIsTrigger), mState(std::make_unique<ShapeState>()) {
+    : Component(other), mState(std::make_unique<ShapeState>()), mIsTrigger(other.mIsTrigger) {
   mState->kind = other.mState->kind;
 }
 

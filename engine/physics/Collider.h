@@ -63,11 +63,12 @@ protected:
 
 private:
   void OnTransformChanged() override;
-  bool mIsTrigger = false;
-  Ref<Rigidbody> mBody;
-  uint64_t mBodyStamp = 0;  // the transform's ancestry stamp when mBody was looked for
+  // What a pool's switch reads first, next to the component's own flags.
   std::unique_ptr<physics_detail::ShapeState> mState;  // not copied: each copy builds its own
   int mEnabledIndex = -1;
+  bool mIsTrigger = false;
+  uint64_t mBodyStamp = 0;  // the transform's ancestry stamp when mBody was looked for
+  Ref<Rigidbody> mBody;
   static std::vector<Collider*> sEnabled;
 };
 

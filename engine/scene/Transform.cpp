@@ -15,7 +15,7 @@ Transform::Transform(const Transform& o)
 void Transform::MarkDirty() {
   mDirty = true;
   ++mStamp;
-  for (TransformObserver* o : mObservers) o->OnTransformChanged();
+  NotifyObservers();
   if (mChildren.empty()) return;
   // Observers may move other transforms, so the scratch list is taken for the walk and a nested call makes its own.
   thread_local std::vector<Transform*> scratch;
@@ -27,19 +27,43 @@ void Transform::MarkDirty() {
     stack.pop_back();
     t->mDirty = true;
     ++t->mStamp;
-    for (TransformObserver* o : t->mObservers) o->OnTransformChanged();
+    t->NotifyObservers();
     stack.insert(stack.end(), t->mChildren.begin(), t->mChildren.end());
   }
   stack.swap(scratch);
 }
 
+void Transform::NotifyObservers() {
+  if (!mObserver) return;
+  mObserver->OnTransformChanged();
+  // By index: an observer may add or remove others.
+  for (size_t i = 0; i < mMoreObservers.size(); ++i) mMoreObservers[i]->OnTransformChanged();
+}
+
 void Transform::AddObserver(TransformObserver* o) {
-  if (std::find(mObservers.begin(), mObservers.end(), o) == mObservers.end()) mObservers.push_back(o);
+  if (!o || o == mObserver) return;
+  if (!mObserver) {
+    mObserver = o;
+    return;
+  }
+  if (std::find(mMoreObservers.begin(), mMoreObservers.end(), o) == mMoreObservers.end())
+    mMoreObservers.push_back(o);
 }
 
 void Transform::RemoveObserver(TransformObserver* o) {
-  auto it = std::find(mObservers.begin(), mObservers.end(), o);
-  if (it != mObservers.end()) mObservers.erase(it);
+  if (!o) return;
+  if (o == mObserver) {
+    // The next one moves up, so they keep hearing in the order they were added.
+    if (mMoreObservers.empty()) {
+      mObserver = nullptr;
+    } else {
+      mObserver = mMoreObservers.front();
+      mMoreObservers.erase(mMoreObservers.begin());
+    }
+    return;
+  }
+  auto it = std::find(mMoreObservers.begin(), mMoreObservers.end(), o);
+  if (it != mMoreObservers.end()) mMoreObservers.erase(it);
 }
 
 void Transform::AncestryChanged() {

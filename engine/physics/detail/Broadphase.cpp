@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace engine::physics_detail {
 
@@ -35,13 +36,38 @@ uint64_t Broadphase::KeyOf(Vector3 lo, Vector3 hi) {
   return part(c.x) | (part(c.y) << kKeyBits) | (part(c.z) << (2 * kKeyBits));
 }
 
+// Only for a cell with live entries.
 btDbvtVolume Broadphase::Union(const std::vector<Entry>& entries) {
-  Vector3 lo = entries[0].lo, hi = entries[0].hi;
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  Vector3 lo(inf, inf, inf), hi(-inf, -inf, -inf);
   for (const Entry& e : entries) {
+    if (!e.collider) continue;
     lo = Vector3::Min(lo, e.lo);
     hi = Vector3::Max(hi, e.hi);
   }
   return Box(lo, hi);
+}
+
+size_t Broadphase::Cell::TakeSlot() {
+  ++live;
+  if (firstHole < 0) {
+    entries.emplace_back();
+    return entries.size() - 1;
+  }
+  const auto slot = static_cast<size_t>(firstHole);
+  firstHole = std::bit_cast<int32_t>(entries[slot].lo.x);
+  return slot;
+}
+
+void Broadphase::Cell::MakeHole(size_t slot) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  Entry& e = entries[slot];
+  e.collider = nullptr;
+  // Empty on every axis but x, which carries the list of holes: no box test passes it.
+  e.lo = {std::bit_cast<float>(firstHole), inf, inf};
+  e.hi = {-inf, -inf, -inf};
+  firstHole = static_cast<int32_t>(slot);
+  --live;
 }
 
 bool Broadphase::Shrinks(const btDbvtVolume& v, const Entry& was, const Entry& now) {
@@ -85,9 +111,10 @@ void Broadphase::Insert(Collider& c) {
     Place(cell.leaf, box);
   }
   Cell& cell = mCells[static_cast<size_t>(index)];
+  const size_t slot = cell.TakeSlot();
+  cell.entries[slot] = {lo, hi, &c};
   s.cell = index;
-  s.slot = static_cast<int>(cell.entries.size());
-  cell.entries.push_back({lo, hi, &c});
+  s.slot = static_cast<int>(slot);
   ++mCount;
 }
 
@@ -98,14 +125,10 @@ void Broadphase::Remove(Collider& c) {
   Cell& cell = mCells[static_cast<size_t>(index)];
   const auto slot = static_cast<size_t>(s.slot);
   const Entry old = cell.entries[slot];
-  if (slot + 1 != cell.entries.size()) {
-    cell.entries[slot] = cell.entries.back();
-    cell.entries[slot].collider->shapeState().slot = s.slot;
-  }
-  cell.entries.pop_back();
+  cell.MakeHole(slot);
   s.cell = s.slot = -1;
   --mCount;
-  if (cell.entries.empty()) CloseCell(index);
+  if (cell.empty()) CloseCell(index);
   else if (Shrinks(cell.leaf->volume, old, Entry{})) MarkLoose(index);
 }
 
@@ -188,6 +211,7 @@ size_t Broadphase::SpareLimit() const { return kSpareLeaves + leafCount() / 16; 
 
 void Broadphase::CloseCell(int index) {
   Cell& cell = mCells[static_cast<size_t>(index)];
+  cell.Clear();  // holes only
   if (mSpare.size() < SpareLimit()) {
     // Kept in the tree (and under its key) for the next cell that opens, or for its colliders coming back.
     cell.spareIndex = static_cast<int>(mSpare.size());
@@ -214,7 +238,7 @@ void Broadphase::StartAfresh() {
   for (size_t i = 0; i < mCells.size(); ++i) {
     Cell& cell = mCells[i];
     if (!cell.leaf) continue;
-    cell.entries.clear();
+    cell.Clear();
     // Under no key: a cell that opens takes it wherever it is.
     cell.key = kOwnLeaf;
     cell.spareIndex = static_cast<int>(mSpare.size());
@@ -241,7 +265,7 @@ void Broadphase::FinishBatch() {
   for (Cell& cell : mCells) {
     if (!cell.leaf) continue;
     cell.loose = false;
-    if (cell.entries.empty()) {
+    if (cell.empty()) {
       const btVector3 c = cell.leaf->volume.Center();
       cell.leaf->volume = btDbvtVolume::FromMM(c, c);
     } else if (cell.key == kOwnLeaf) {
@@ -302,7 +326,7 @@ void Broadphase::Maintain() {
     cell.loose = false;
     if (!cell.leaf) continue;
     btDbvtVolume v;
-    if (cell.entries.empty()) {
+    if (cell.empty()) {
       // A spare leaf: a point where it was, which no query's path is likely to cross.
       const btVector3 c = cell.leaf->volume.Center();
       v = btDbvtVolume::FromMM(c, c);

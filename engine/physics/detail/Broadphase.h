@@ -87,12 +87,26 @@ private:
     Vector3 lo, hi;
     Collider* collider = nullptr;
   };
+  // A collider taken out leaves a hole in its cell's entries, which the next one in takes: moving the last
+  // entry into its place would mean telling that entry's collider, whose state is rarely in the cache. A hole
+  // has no collider and a box no query meets; its lo.x holds the next hole's place.
   struct Cell {
     uint64_t key;                 // kOwnLeaf for a collider that has a leaf to itself
     btDbvtNode* leaf = nullptr;   // null: the record is free
-    std::vector<Entry> entries;   // empty: a spare leaf, kept for the next cell that opens
+    std::vector<Entry> entries;   // none live: a spare leaf, kept for the next cell that opens
+    uint32_t live = 0;            // entries that are not holes
+    int32_t firstHole = -1;
     int spareIndex = -1;
     bool loose = false;           // its leaf may be larger than its entries need
+    bool empty() const { return live == 0; }
+    void Clear() {
+      entries.clear();
+      live = 0;
+      firstHole = -1;
+    }
+    // The place for a new entry: the last hole made, else a new one at the end.
+    size_t TakeSlot();
+    void MakeHole(size_t slot);
   };
   static constexpr uint64_t kNoKey = ~uint64_t(0), kOwnLeaf = kNoKey - 1;
 
@@ -167,7 +181,8 @@ void Broadphase::VisitBox(Vector3 lo, Vector3 hi, const Visit& visit) {
       continue;
     }
     for (const Entry& e : mCells[static_cast<size_t>(CellOf(n))].entries)
-      if (e.lo.x <= hi.x && e.hi.x >= lo.x && e.lo.y <= hi.y && e.hi.y >= lo.y && e.lo.z <= hi.z && e.hi.z >= lo.z)
+      if (e.lo.x <= hi.x && e.hi.x >= lo.x && e.lo.y <= hi.y && e.hi.y >= lo.y && e.lo.z <= hi.z && e.hi.z >= lo.z &&
+          e.collider)
         visit(*e.collider);
   }
 }
@@ -189,7 +204,8 @@ void Broadphase::Closest(Vector3 o, Vector3 d, float& best, Vector3 grow, const 
     if (n->isleaf()) {
       for (const Entry& en : mCells[static_cast<size_t>(CellOf(n))].entries) {
         float s0, s1;
-        if (path.Crosses(en.lo, en.hi, best, s0, s1) && accept(*en.collider)) visit(*en.collider, s0, s1);
+        if (en.collider && path.Crosses(en.lo, en.hi, best, s0, s1) && accept(*en.collider))
+          visit(*en.collider, s0, s1);
       }
       continue;
     }

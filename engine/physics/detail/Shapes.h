@@ -59,20 +59,20 @@ struct ShapeState {
   bool valid = false;  // false: nothing to collide with (a mesh collider without a mesh)
   bool isController = false;
 
-  // World-space geometry, as of the last sync.
+  // World-space geometry, as of the last sync. A box's move reads and writes these lines and no others.
   ColliderShape kind = ColliderShape::Box;
-  Vector3 center;                        // box, sphere and capsule centre; mesh origin
-  Quaternion rotation;                   // box and convex mesh orientation
-  Vector3 halfExtents;                   // box
+  Vector3 center;         // box, sphere and capsule centre; mesh origin
+  Quaternion rotation;    // box and convex mesh orientation
+  Vector3 halfExtents;    // box
+  bool basisSet = false;  // transform's basis is rotation's
+  // Convex shapes for GJK (null for triangle meshes) and their world placement.
+  std::unique_ptr<btConvexShape> convex;
+  btTransform transform = btTransform::getIdentity();
+
   float radius = 0;                      // sphere, capsule
   Vector3 segA, segB;                    // capsule: the centres of its two caps
   Matrix4x4 localToWorld, worldToLocal;  // meshes
   bool mirrored = false;                 // mesh placed with a negative determinant: front faces swap
-
-  // Convex shapes for GJK (null for triangle meshes) and their world placement.
-  std::unique_ptr<btConvexShape> convex;
-  btTransform transform = btTransform::getIdentity();
-  bool basisSet = false;
   std::shared_ptr<const CookedMesh> mesh;
 
   // Convex shape helpers used by the collider types.
