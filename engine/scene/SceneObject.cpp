@@ -2,6 +2,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/scene/Messages.h"
+#include "engine/scene/Prefetch.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -36,11 +37,13 @@ void SceneObject::SetActive(bool active) {
 }
 
 bool SceneObject::ApplyActiveInHierarchy() {
+  __builtin_prefetch(mComponents.data());
   Transform* p = mTransform->parent();
   bool parentActive = !p || p->gameObject().mActiveInHierarchy;
   bool now = mActiveSelf && parentActive && !mDestroying && !mHidden;
   if (now == mActiveInHierarchy) return false;
   mActiveInHierarchy = now;
+  for (size_t i = 1; i < mComponents.size(); ++i) PrefetchLines(mComponents[i].get(), 128);
   // Callbacks may add, remove or destroy things; walk by index and re-check.
   for (size_t i = 1; i < mComponents.size(); ++i) {
     Component* c = mComponents[i].get();
