@@ -75,6 +75,8 @@ void Collider::OnEnable() {
 
 void Collider::OnDisable() {
   __builtin_prefetch(mState.get());
+  __builtin_prefetch(mPlacementHint[0]);
+  __builtin_prefetch(mPlacementHint[1]);
   transform().RemoveObserver(this);
   if (mState->world) mState->world->impl().Detach(*this);
   if (mEnabledIndex >= 0) {

@@ -30,6 +30,8 @@ void SceneObject::SetLayer(int layer) {
 }
 
 void SceneObject::SetActive(bool active) {
+  __builtin_prefetch(mTransform);
+  PrefetchLines(mComponentHint, 128);
   if (mActiveSelf == active) return;
   mActiveSelf = active;
   UpdateActiveInHierarchy();
@@ -44,6 +46,7 @@ bool SceneObject::ApplyActiveInHierarchy() {
   if (now == mActiveInHierarchy) return false;
   mActiveInHierarchy = now;
   for (size_t i = 1; i < mComponents.size(); ++i) PrefetchLines(mComponents[i].get(), 128);
+  mComponentHint = mComponents.size() > 1 ? mComponents[1].get() : nullptr;
   // Callbacks may add, remove or destroy things; walk by index and re-check.
   for (size_t i = 1; i < mComponents.size(); ++i) {
     Component* c = mComponents[i].get();
@@ -85,6 +88,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {
   }
   raw->mOwner = this;
   mComponents.push_back(std::move(c));
+  mComponentHint = mComponents[1].get();
   mTransform->AncestryChanged();
   mTransform->SubtreeChanged();
   mWorld->RegisterAttached(*raw);

@@ -113,6 +113,9 @@ private:
   World* mWorld;
   Transform* mTransform = nullptr;
   std::vector<std::unique_ptr<Component>> mComponents;
+  // The first component after the transform, as last seen: asked for ahead when the object is switched, so
+  // that its line comes with the object's own instead of after them. Never read through.
+  const Component* mComponentHint = nullptr;
   int32_t mRootIndex = -1;  // place in the world's root list while a root
   int mLayer = 0;
   int mSceneId = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/scene/Prefetch.h"
+
 namespace engine::physics_detail {
 
 namespace {
@@ -115,6 +117,8 @@ void Broadphase::Insert(Collider& c) {
   cell.entries[slot] = {lo, hi, &c};
   s.cell = index;
   s.slot = static_cast<int>(slot);
+  s.entryHint = &cell.entries[slot];
+  c.SetPlacementHints(&cell, s.entryHint);
   ++mCount;
 }
 
@@ -123,13 +127,28 @@ void Broadphase::Remove(Collider& c) {
   if (s.cell < 0) return;
   const int index = s.cell;
   Cell& cell = mCells[static_cast<size_t>(index)];
+  PrefetchLines(cell.entries.data(), cell.entries.size() * sizeof(Entry));
+  __builtin_prefetch(cell.leaf);
   const auto slot = static_cast<size_t>(s.slot);
   const Entry old = cell.entries[slot];
   cell.MakeHole(slot);
   s.cell = s.slot = -1;
   --mCount;
-  if (cell.empty()) CloseCell(index);
-  else if (Shrinks(cell.leaf->volume, old, Entry{})) MarkLoose(index);
+  if (cell.empty()) {
+    CloseCell(index);
+  } else if (Shrinks(cell.leaf->volume, old, Entry{})) {
+    // Shrunk now, while the cell's entries are in the cache, rather than at the end of the step when they
+    // have left it again.
+    if (mBatch || cell.key == kOwnLeaf) {
+      MarkLoose(index);
+    } else {
+      const btDbvtVolume v = Union(cell.entries);
+      if (NotEqual(v, cell.leaf->volume)) {
+        cell.leaf->volume = v;
+        RefitUp(cell.leaf);
+      }
+    }
+  }
 }
 
 void Broadphase::Update(Collider& c) {

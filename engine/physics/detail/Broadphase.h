@@ -56,6 +56,13 @@ public:
   void Remove(Collider& c);
   // The collider's box changed.
   void Update(Collider& c);
+  // Asks for the lines that taking the collider out will touch.
+  void PrefetchRemove(const Collider& c) const {
+    const ShapeState& s = c.shapeState();
+    if (s.cell < 0) return;
+    __builtin_prefetch(&mCells[static_cast<size_t>(s.cell)]);
+    __builtin_prefetch(s.entryHint);
+  }
   // Whether the collider's box as it is now belongs in another cell than the one it is in.
   bool Leaves(const Collider& c) const;
   // Much of the world moves at once: between StartBatch and FinishBatch, inserts, updates and removals leave
