@@ -35,9 +35,22 @@ void Transform::MarkDirty() {
 
 void Transform::NotifyObservers() {
   if (!mObserver) return;
-  mObserver->OnTransformChanged();
-  // By index: an observer may add or remove others.
-  for (size_t i = 0; i < mMoreObservers.size(); ++i) mMoreObservers[i]->OnTransformChanged();
+  if (mMoreObservers.empty()) {
+    mObserver->OnTransformChanged();
+    return;
+  }
+  // Observers may add or remove others while told: each that was there at the start is told once, if it is
+  // still there. The scratch list is taken for the walk, as a nested change makes its own.
+  thread_local std::vector<TransformObserver*> scratch;
+  std::vector<TransformObserver*> told;
+  told.swap(scratch);
+  told.assign(1, mObserver);
+  told.insert(told.end(), mMoreObservers.begin(), mMoreObservers.end());
+  for (TransformObserver* o : told)
+    if (o == mObserver || std::find(mMoreObservers.begin(), mMoreObservers.end(), o) != mMoreObservers.end())
+      o->OnTransformChanged();
+  told.clear();
+  told.swap(scratch);
 }
 
 void Transform::AddObserver(TransformObserver* o) {

@@ -113,7 +113,9 @@ void Broadphase::Insert(Collider& c) {
     Place(cell.leaf, box);
   }
   Cell& cell = mCells[static_cast<size_t>(index)];
+  const Entry* was = cell.entries.data();
   const size_t slot = cell.TakeSlot();
+  if (cell.entries.data() != was && key != kOwnLeaf) RefreshHints(key);
   cell.entries[slot] = {lo, hi, &c};
   s.cell = index;
   s.slot = static_cast<int>(slot);
@@ -447,9 +449,25 @@ int Broadphase::Find(uint64_t key) const {
   if (mSlots.empty()) return -1;
   const size_t mask = mSlots.size() - 1;
   for (size_t i = Home(key);; i = (i + 1) & mask) {
-    if (mSlots[i].key == key) return mSlots[i].cell;
+    if (mSlots[i].key == key) {
+      __builtin_prefetch(mSlots[i].hints[0]);
+      __builtin_prefetch(mSlots[i].hints[1]);
+      return mSlots[i].cell;
+    }
     if (mSlots[i].key == kNoKey) return -1;
   }
+}
+
+void Broadphase::RefreshHints(uint64_t key) {
+  if (mSlots.empty()) return;
+  const size_t mask = mSlots.size() - 1;
+  for (size_t i = Home(key); mSlots[i].key != kNoKey; i = (i + 1) & mask)
+    if (mSlots[i].key == key) {
+      const Cell& cell = mCells[static_cast<size_t>(mSlots[i].cell)];
+      mSlots[i].hints[0] = cell.leaf;
+      mSlots[i].hints[1] = cell.entries.data();
+      return;
+    }
 }
 
 void Broadphase::AddKey(uint64_t key, int cell) {
@@ -457,7 +475,7 @@ void Broadphase::AddKey(uint64_t key, int cell) {
     std::vector<Slot> old;
     old.swap(mSlots);
     const size_t size = std::max<size_t>(64, old.size() * 2);
-    mSlots.assign(size, {kNoKey, -1});
+    mSlots.assign(size, {kNoKey, -1, {nullptr, nullptr}});
     mShift = 64 - std::countr_zero(size);
     mKeys = 0;
     for (const Slot& s : old)
@@ -466,7 +484,8 @@ void Broadphase::AddKey(uint64_t key, int cell) {
   const size_t mask = mSlots.size() - 1;
   size_t i = Home(key);
   while (mSlots[i].key != kNoKey) i = (i + 1) & mask;
-  mSlots[i] = {key, cell};
+  const Cell& c = mCells[static_cast<size_t>(cell)];
+  mSlots[i] = {key, cell, {c.leaf, c.entries.data()}};
   ++mKeys;
 }
 

@@ -138,11 +138,15 @@ private:
   void Rebuild();
 
   // The grid's cells by key: open addressing, linear probing.
+  // A slot also keeps where its cell's leaf and entries were, to ask for them as soon as the key is found
+  // rather than after the cell's record comes in. Never read through.
   struct Slot {
     uint64_t key;
     int cell;
+    const void* hints[2];
   };
   int Find(uint64_t key) const;
+  void RefreshHints(uint64_t key);
   void AddKey(uint64_t key, int cell);
   void EraseKey(uint64_t key);
   size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> mShift); }
