@@ -15,7 +15,7 @@ Transform::Transform(const Transform& o)
 void Transform::MarkDirty() {
   mDirty = true;
   ++mStamp;
-  NotifyObservers();
+  if (mObserver) NotifyObservers();  // most transforms have none
   if (mChildren.empty()) return;
   // Observers may move other transforms, so the scratch list is taken for the walk and a nested call makes its own.
   thread_local std::vector<Transform*> scratch;
@@ -27,7 +27,7 @@ void Transform::MarkDirty() {
     stack.pop_back();
     t->mDirty = true;
     ++t->mStamp;
-    t->NotifyObservers();
+    if (t->mObserver) t->NotifyObservers();
     stack.insert(stack.end(), t->mChildren.begin(), t->mChildren.end());
   }
   stack.swap(scratch);
