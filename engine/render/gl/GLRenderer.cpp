@@ -1024,7 +1024,8 @@ void GLRenderSystem::RenderShadowMap(Camera& cam) {
   mStats.shadowCasters += static_cast<int>(mCasters.size());
   mShadowMatrix = BiasMatrix() * lightVP;
   float dist = QualitySettings::shadowDistance();
-  mShadowParams = {mSun->shadowStrength(), 1.0f / static_cast<float>(res), dist * 0.85f, dist};
+  // The fade over the last 15 per cent of the shadow distance as a line in the view depth: slope, offset.
+  mShadowParams = {mSun->shadowStrength(), 1.0f / static_cast<float>(res), 1.0f / (dist * 0.15f), -0.85f / 0.15f};
   mShadowOffset = 1.5f * 2.0f * radius / static_cast<float>(res);
   mShadowMode = mSun->shadows() == LightShadows::Soft && QualitySettings::shadows() == ShadowQuality::All ? 2 : 1;
   mShadowOn = true;

@@ -98,7 +98,7 @@ const char* kLitFragment = SW_FOG
     "uniform vec4 _Color; uniform vec4 _EmissionColor; uniform sampler2D _MainTex;\n"
     "uniform vec3 uAmbient; uniform vec3 uSunColor;\n"
     "uniform sampler2DShadow uShadowMap;\n"
-    "uniform vec4 uShadowParams;\n"  // strength, texel size, fade start, fade end
+    "uniform vec4 uShadowParams;\n"  // strength, texel size, the fade's slope and offset in the view depth
     "in float vDepth; in float vSun;\n"
     "#if SW_MAINTEX\n in vec2 vUv;\n#endif\n"
     "#ifdef SW_VCOLOR\n in vec4 vColor;\n#endif\n"
@@ -117,16 +117,17 @@ const char* kLitFragment = SW_FOG
     "  float lit = 0.25 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +\n"
     "                      texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));\n"
     "#endif\n"
-    // Outside the map, and beyond the shadow distance (faded over its last 15 per cent), is sunlit.
+    // Outside the map, and beyond the shadow distance (faded over its last 15 per cent: a line in the view
+    // depth), is sunlit.
     "  float outside = float(p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0);\n"
-    "  float fade = clamp((vDepth - uShadowParams.z) / max(uShadowParams.w - uShadowParams.z, 1e-3), 0.0, 1.0);\n"
-    "  return mix(mix(1.0, lit, uShadowParams.x), 1.0, max(fade, outside));\n"
+    "  float fade = max(clamp(vDepth * uShadowParams.z + uShadowParams.w, 0.0, 1.0), outside);\n"
+    "  return 1.0 - uShadowParams.x * (1.0 - lit) * (1.0 - fade);\n"
     "#endif\n"
     "}\n"
     "void main() {\n"
     "#if SW_MAINTEX\n  vec4 albedo = MAINTEX(vUv) * _Color;\n#else\n  vec4 albedo = _Color;\n#endif\n"
     "#ifdef SW_VCOLOR\n  albedo *= vColor;\n#endif\n"
-    "  vec3 light = uAmbient + uSunColor * vSun * SunVisible();\n"
+    "  vec3 light = uAmbient + uSunColor * (vSun * SunVisible());\n"
     "#if SW_POINTS\n  light += vPoints;\n#endif\n"
     "  oColor = vec4(ApplyFog(albedo.rgb * light + _EmissionColor.rgb, vDepth), albedo.a);\n"
     "}\n";
@@ -179,25 +180,29 @@ const char* kTextFragment = SW_FOG
     "  oColor = vec4(ApplyFog(c.rgb, vDist), c.a);\n"
     "}\n";
 
+// Every open pixel runs the sky, so the tinted colours are worked out per vertex and the pixel stage only
+// finds how high its direction points.
 const char* kSkyVertex =
     "layout(location = 0) in vec3 aPosition;\n"
     "uniform mat4 uInvViewProj;\n"
-    "out vec3 vDir;\n"
+    "uniform vec4 _Tint; uniform vec4 _SkyColor; uniform vec4 _HorizonColor; uniform vec4 _GroundColor;\n"
+    "out vec3 vDir; flat out vec3 vHorizon; flat out vec3 vSky; flat out vec3 vGround;\n"
     "void main() {\n"
     "  vec4 far = uInvViewProj * vec4(aPosition.xy, 1.0, 1.0);\n"
     "  vec4 near = uInvViewProj * vec4(aPosition.xy, -1.0, 1.0);\n"
     "  vDir = far.xyz / far.w - near.xyz / near.w;\n"
+    "  vec3 tint = _Tint.rgb * 2.0;\n"
+    "  vHorizon = _HorizonColor.rgb * tint; vSky = _SkyColor.rgb * tint; vGround = _GroundColor.rgb * tint;\n"
     "  gl_Position = vec4(aPosition.xy, 1.0, 1.0);\n"
     "}\n";
 
 const char* kSkyFragment =
-    "uniform vec4 _Tint; uniform vec4 _SkyColor; uniform vec4 _HorizonColor; uniform vec4 _GroundColor;\n"
-    "in vec3 vDir; out vec4 oColor;\n"
+    "in vec3 vDir; flat in vec3 vHorizon; flat in vec3 vSky; flat in vec3 vGround; out vec4 oColor;\n"
     "void main() {\n"
-    "  vec3 d = normalize(vDir);\n"
-    "  vec3 c = d.y >= 0.0 ? mix(_HorizonColor.rgb, _SkyColor.rgb, pow(d.y, 0.5))\n"
-    "                      : mix(_HorizonColor.rgb, _GroundColor.rgb, clamp(-d.y * 8.0, 0.0, 1.0));\n"
-    "  oColor = vec4(c * _Tint.rgb * 2.0, 1.0);\n"
+    "  float y = vDir.y * inversesqrt(dot(vDir, vDir));\n"
+    "  bool up = y >= 0.0;\n"
+    "  float t = up ? sqrt(max(y, 0.0)) : clamp(-y * 8.0, 0.0, 1.0);\n"
+    "  oColor = vec4(mix(vHorizon, up ? vSky : vGround, t), 1.0);\n"
     "}\n";
 
 const char* kProjectorVertex = SW_VERTEX_INPUTS

@@ -374,6 +374,92 @@ TEST_F(GLRender, TheSkyCoversWhatTheSceneLeavesOpen) {
   }
 }
 
+// The sky's colour by how high the view looks: the sky colour overhead, the ground's well below, from the
+// horizon's toward it just below, and between horizon and zenith along the square root of the height (tint
+// grey: the colours as set).
+TEST_F(GLRender, TheSkyShadesByHowHighTheViewLooks) {
+  auto* camObj = world.CreateObject("Cam");
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->SetClearFlags(CameraClearFlags::Skybox);
+  auto sky = Material::Create("Sky");
+  const Color skyC{0.2f, 0.4f, 0.9f, 1}, horizon{0.9f, 0.7f, 0.5f, 1}, ground{0.3f, 0.2f, 0.1f, 1};
+  sky->SetColor("_SkyColor", skyC);
+  sky->SetColor("_HorizonColor", horizon);
+  sky->SetColor("_GroundColor", ground);
+  RenderSettings::SetSkybox(sky);
+  const struct {
+    float pitch;  // degrees, down positive
+    Color want;
+  } cases[] = {
+      {-90, skyC},
+      {1, Color::Lerp(horizon, ground, 8 * std::sin(1 * Mathf::Deg2Rad))},
+      {-30, Color::Lerp(horizon, skyC, std::sqrt(0.5f))},
+      {30, ground},
+      {3, Color::Lerp(horizon, ground, 8 * std::sin(3 * Mathf::Deg2Rad))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pitch);
+    camObj->transform().SetEulerAngles({c.pitch, 0, 0});
+    std::shared_ptr<Texture2D> shot = rs->CaptureFrame();
+    ASSERT_TRUE(shot);
+    const Color32 px = shot->GetPixel32(640, 360), want = Color32::FromColor(c.want);
+    EXPECT_NEAR(px.r, want.r, 3);
+    EXPECT_NEAR(px.g, want.g, 3);
+    EXPECT_NEAR(px.b, want.b, 3);
+  }
+}
+
+// A shadow fades out over the last 15 per cent of the shadow distance: full within it, gone beyond it, and
+// part-way in between, by where the shaded point's depth falls.
+TEST_F(GLRender, AShadowFadesOutTowardTheShadowDistance) {
+  auto* camObj = world.CreateObject("Cam");
+  camObj->transform().SetPosition({0, 20, -40});
+  camObj->transform().LookAt({0, 0, 0});
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->SetClearFlags(CameraClearFlags::SolidColor);
+  cam->SetBackgroundColor({0, 0, 0, 1});
+  auto* sunObj = world.CreateObject("Sun");
+  sunObj->transform().SetEulerAngles({90, 0, 0});  // straight down
+  auto* sun = sunObj->AddComponent<Light>();
+  sun->SetType(LightType::Directional);
+  sun->SetShadows(LightShadows::Hard);
+  sun->SetShadowStrength(1);
+  sun->SetIntensity(1);
+  RenderSettings::SetAmbientLight({0.2f, 0.2f, 0.2f, 1});
+  auto grey = Material::Create("Lit");
+  grey->SetColor("_Color", {0.8f, 0.8f, 0.8f, 1});
+  auto* ground = world.CreateObject("Ground");
+  ground->transform().SetLocalScale({20, 1, 20});
+  ground->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Plane));
+  ground->AddComponent<MeshRenderer>()->SetSharedMaterial(grey);
+  // A box in the air over the spot the camera looks at; the camera looks under it.
+  auto* box = world.CreateObject("Box");
+  box->transform().SetPosition({0, 30, 0});
+  box->transform().SetLocalScale({8, 2, 8});
+  box->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::Get(PrimitiveType::Cube));
+  box->AddComponent<MeshRenderer>()->SetSharedMaterial(grey);
+  const float depth = std::sqrt(20.0f * 20.0f + 40.0f * 40.0f);  // of the spot, along the view
+
+  auto spotLuma = [&](float shadowDistance) {
+    QualitySettings::SetShadowDistance(shadowDistance);
+    std::shared_ptr<Texture2D> shot = rs->CaptureFrame();
+    return shot ? BlockLuma(*shot, 640, 360) : -1.0f;
+  };
+  box->SetActive(false);
+  const float sunlit = spotLuma(200);
+  box->SetActive(true);
+  const float shaded = spotLuma(200);
+  ASSERT_LT(shaded, sunlit * 0.6f) << "no shadow under the box";
+  const struct {
+    float distance;
+    float lit;  // 0 shaded, 1 sunlit
+  } cases[] = {{200, 0}, {depth / 0.85f, 0}, {depth - 1, 1}, {depth / 0.925f, 0.5f}, {depth / 0.9f, 1.0f / 3.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance);
+    EXPECT_NEAR((spotLuma(c.distance) - shaded) / (sunlit - shaded), c.lit, 0.08f);
+  }
+}
+
 // Every shader builds in every variant the frame asks for: with fog, soft shadows, a point light, textures,
 // lines, a trail, particles and text in view.
 TEST_F(GLRender, EveryShaderBuildsAndDraws) {
