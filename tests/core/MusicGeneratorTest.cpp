@@ -10,7 +10,7 @@
 
 #include "MusicFixture.h"
 #include "core/MusicGenerator.h"
-#include "core/StandInSounds.h"
+#include "core/GameSounds.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/widgets/UITools.h"
@@ -529,9 +529,9 @@ TEST_F(MusicTest, Volumes_TheOptionsReachBothSourcesAndTheUI) {
   engine::UITools::SetSoundVolume(1);
 }
 
-// The game's own scene: the director's template names the stand-in tones, and each is an audible loop or
-// sound of a few seconds.
-TEST(MusicScene, TheTemplateNamesAudibleStandInTones) {
+// The game's own scene: the director's template names the game's tracks, each an audible loop of a few bars
+// (or a cue of a few seconds), none clipped, and all of them together within the music's memory budget.
+TEST(MusicScene, TheTemplateNamesTheGameTracks) {
   GameState::ResetProcessState();
   engine::World world;
   LogCapture cap;
@@ -546,12 +546,14 @@ TEST(MusicScene, TheTemplateNamesAudibleStandInTones) {
                                                    music->PreRoundTrack, music->mSundownMusic, game->mAudio_GameOver};
   for (const StageMelodyInfo& s : music->allStageMelodyInfo) clips.push_back(s.mMusicTrack);
   EXPECT_EQ(music->allStageMelodyInfo.size(), 4u);
+  size_t bytes = 0;
   for (const auto& clip : clips) {
     ASSERT_TRUE(clip);
     SCOPED_TRACE(clip->name());
-    EXPECT_EQ(clip->name().rfind("StandIn/", 0), 0u) << "named as a stand-in";
+    EXPECT_EQ(clip->name().rfind("Music/", 0), 0u) << "one of the game's tracks";
     EXPECT_GE(clip->length(), 1.0f);
-    EXPECT_LE(clip->length(), 16.0f);
+    EXPECT_LE(clip->length(), 30.0f);
+    bytes += clip->pcm().size() * sizeof(int16_t);
     std::vector<float> samples(static_cast<size_t>(clip->samples()));
     ASSERT_TRUE(clip->GetData(samples.data(), samples.size(), 0));
     double energy = 0;
@@ -560,6 +562,7 @@ TEST(MusicScene, TheTemplateNamesAudibleStandInTones) {
     EXPECT_GT(std::sqrt(energy / static_cast<double>(samples.size())), 0.05) << "audible";
     EXPECT_LE(peak, 0.81f) << "not clipped";
   }
+  EXPECT_LE(bytes, GameSounds::kMusicBudgetBytes);
   EXPECT_GE(music->ChunkSubdivisions, 1);
   engine::SceneObject* cam = game->primaryCamera.Get();
   ASSERT_NE(cam, nullptr);
@@ -646,11 +649,11 @@ TEST_F(FieldMusicTest, Basic_LeadInsLandOnTheRegionsAndEachRegionHasItsTrack) {
     while (begin < frames.size() && !(frames[begin].stage == stage && frames[begin].progress >= 0)) ++begin;
     ASSERT_LT(begin, frames.size()) << "the region never began";
     size_t lead = begin;
-    while (lead > 0 && frames[lead - 1].clip == StandInSounds::LeadIn) --lead;
-    ASSERT_EQ(frames[lead].clip, StandInSounds::LeadIn);
+    while (lead > 0 && frames[lead - 1].clip == GameSounds::LeadIn) --lead;
+    ASSERT_EQ(frames[lead].clip, GameSounds::LeadIn);
     EXPECT_NEAR(frames[begin].t - frames[lead].t + kFrame, leadIn, 2 * kFrame) << "the lead-in lands on the start";
     const Frame& inside = frames[begin + 30];
-    EXPECT_EQ(inside.clip, StandInSounds::Stage[stage]);
+    EXPECT_EQ(inside.clip, GameSounds::Stage[stage]);
     EXPECT_FLOAT_EQ(inside.level, 1);
     EXPECT_TRUE(frames[begin + 30].stage == stage);
   }
