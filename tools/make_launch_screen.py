@@ -107,7 +107,7 @@ splash = obj("Splash", (0, 0, 0), [{"type": "UIPanel", "depth": 30},
                                     "onFinished": [{"target": "@launch", "method": "OnSplashScreenDone"}]}], [
     obj("Backdrop", (0, 0, 0), [sprite(4000, 2000, 0, [0.04, 0.035, 0.10, 1]), {"type": "BoxCollider", "mSize": [4000, 4000, 0]}]),
     # The last light of the day over the horizon, fading smoothly up into the night, and the sun going down.
-    obj("Glow", (0, -210, 0), [texture("ui/Textures/HorizonGlow", 4000, 300, 1, [1.0, 0.5, 0.28, 0.6], inset=0.002)]),
+    obj("Glow", (0, -210, 0), [texture("ui/Textures/HorizonGlow", 4000, 300, 1, [1.0, 0.6, 0.3, 0.75], inset=0.002)]),
     obj("Sun", (0, -360, 0), [texture("ui/Sprites/sun", 240, 240, 2, [1, 0.86, 0.5, 1])]),
     obj("Name", (0, 40, 0), [label("SUNWARD", 80, 800, 96, 3, [1, 0.82, 0.42, 1])]),
     obj("Loading", (0, -50, 0), [label("Loading...", 30, 500, 40, 3, [0.86, 0.84, 0.98, 1])], id="splashLabel"),
