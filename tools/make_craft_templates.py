@@ -3,7 +3,7 @@
 
 Six ships and five trails, one per store entry (data/Store/Items.json, by m_Index), each built from the engine's
 primitives so that every choice looks different in flight. The flight tuning is the same for every ship: the
-store sells looks, not speed. Why each value: see data/scenes/Craft.md.
+store sells looks, not speed. Why each value: see data/scenes/Tuning.md.
 """
 import json
 import pathlib
