@@ -235,25 +235,14 @@ TEST_F(FirstStart, BackKeys_AnswerADialogThroughItsCancelOrItsOnlyButton) {
 // working folder: first-start-pad-menu.png (the terms accepted with A, a row down) and
 // first-start-mouse-menu.png (the pointer over the third row, which lights up under it).
 TEST_F(FirstStart, PadThenMouse_DrawnUnderADisplay) {
-  engine::WindowSettings ws;
-  ws.hidden = true;
-  std::unique_ptr<engine::RenderSystem> rs;
-  if (std::getenv("DISPLAY")) {
-    LogCapture quiet;
-    rs = engine::RenderSystem::CreateWindowed(ws);
-  }
+  std::unique_ptr<engine::RenderSystem> rs = WindowedRender();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
   engine::RenderSystem* render = rs.get();
   LogCapture quiet;
   Start(std::move(rs));
   mInput->Queue(engine::InputEvent::ControllerAdded(kPad, "Xbox 360 Controller"));
   RunToLaunchScreen();
-  auto save = [&](const char* file) {
-    std::shared_ptr<engine::Texture2D> shot = render->CaptureFrame();
-    ASSERT_TRUE(shot);
-    std::vector<uint8_t> png = shot->EncodeToPNG();
-    EXPECT_TRUE(engine::WriteFileAtomic(file, std::string(png.begin(), png.end())));
-  };
+  auto save = [&](const char* file) { SavePicture(*render, file); };
   Pad(kPadA);
   Pad(kPadDown);
   ASSERT_FALSE(launch->privacyScreen->activeInHierarchy());

@@ -302,13 +302,7 @@ TEST_F(GameStart, ALaunchScreenThatFailsToLoadStopsTheStartWithAClearError) {
 }
 
 TEST_F(GameStart, DrawnUnderADisplay) {
-  engine::WindowSettings ws;
-  ws.hidden = true;
-  std::unique_ptr<engine::RenderSystem> rs;
-  if (std::getenv("DISPLAY")) {
-    LogCapture quiet;
-    rs = engine::RenderSystem::CreateWindowed(ws);
-  }
+  std::unique_ptr<engine::RenderSystem> rs = WindowedRender();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
   engine::RenderSystem* render = rs.get();
   LogCapture quiet;
@@ -316,11 +310,8 @@ TEST_F(GameStart, DrawnUnderADisplay) {
 
   std::shared_ptr<engine::Texture2D> shot;
   auto save = [&](const char* file) {
-    shot = render->CaptureFrame();
+    shot = SavePicture(*render, file);
     ASSERT_TRUE(shot);
-    std::vector<uint8_t> png = shot->EncodeToPNG();
-    ASSERT_FALSE(png.empty());
-    EXPECT_TRUE(engine::WriteFileAtomic(file, std::string(png.begin(), png.end())));
     // Something is drawn: the top and the bottom of the picture differ (the dusk sky over the skyline).
     const engine::Color32 top = shot->GetPixel32(shot->width() / 2, shot->height() - 4);
     const engine::Color32 bottom = shot->GetPixel32(40, 4);
@@ -410,10 +401,8 @@ TEST_F(GameStart, DrawnUnderADisplay) {
   while (game->mCurrentState != GS_Playing && n++ < 200) mWorld->Step();
   ASSERT_EQ(game->mCurrentState, GS_Playing);
   for (int i = 0; i < 180; ++i) mWorld->Step();
-  shot = render->CaptureFrame();
+  shot = SavePicture(*render, "run-first-seconds.png");
   ASSERT_TRUE(shot);
-  std::vector<uint8_t> png = shot->EncodeToPNG();
-  EXPECT_TRUE(engine::WriteFileAtomic("run-first-seconds.png", std::string(png.begin(), png.end())));
   const engine::Color32 sky = shot->GetPixel32(shot->width() / 2, shot->height() - 4);
   EXPECT_LT(sky.r + sky.g + sky.b, 3 * 250) << "not still white";
   int samples = 0, notSky = 0;
