@@ -188,128 +188,64 @@ const std::vector<std::pair<double, double>> kRhythmB = {{0, 0.5}, {0.5, 0.5}, {
                                                          {3, 1},   {4, 0.5},   {4.5, 0.5}, {5, 1},   {6, 2}};
 const std::vector<std::pair<double, double>> kRhythmSlow = {{0, 2}, {2, 2}, {4, 3}, {7, 1}};
 
-Song MenuSong() {
-  Song s;
-  s.bpm = 90;
-  s.key = 57;
-  s.scale = kMajor;
-  s.bars = {Chord(57, "M7"), Chord(54, "m7"), Chord(50, "M7"), Chord(52, "sus"),
-            Chord(57, "M7"), Chord(54, "m7"), Chord(50, "M7"), Chord(52, "")};
-  s.kick = s.snare = s.hat = 0;
-  s.bass = 0.18f;
-  s.pad = 0.3f;
-  s.arp = 0.16f;
-  s.lead = 0.1f;
-  s.leadShape = Shape::Triangle;
-  s.rhythm = kRhythmSlow;
-  s.padCutoff = 1100;
-  s.seed = 3;
-  return s;
+// The tracks, each a few lines of arrangement over the chords of its bars.
+Song MenuSong() {  // A major, calm: no drums, a slow lead over the pad
+  return {.bpm = 90, .bars = {Chord(57, "M7"), Chord(54, "m7"), Chord(50, "M7"), Chord(52, "sus"),
+                              Chord(57, "M7"), Chord(54, "m7"), Chord(50, "M7"), Chord(52, "")},
+          .scale = kMajor, .key = 57, .pad = 0.3f, .bass = 0.18f, .arp = 0.16f, .kick = 0, .snare = 0, .hat = 0,
+          .lead = 0.1f, .padCutoff = 1100, .leadShape = Shape::Triangle, .rhythm = kRhythmSlow, .seed = 3};
 }
 
 Song StageSong(int i) {
-  Song s;
-  s.bpm = 120;
-  s.seed = static_cast<uint32_t>(11 + i);
   switch (i) {
     case 0:  // A minor, driving
-      s.key = 57, s.scale = kMinor, s.rhythm = kRhythmA;
-      s.bars = {Chord(57, "m"), Chord(53, ""), Chord(48, ""), Chord(55, ""),
-                Chord(57, "m"), Chord(53, ""), Chord(48, ""), Chord(52, "")};
-      break;
-    case 1:  // D dorian, funkier
-      s.key = 50, s.scale = kDorian, s.rhythm = kRhythmB, s.leadOctave = 24;
-      s.bars = {Chord(50, "m7"), Chord(55, "7"), Chord(50, "m7"), Chord(55, "7"),
-                Chord(58, "M7"), Chord(60, ""), Chord(50, "m7"), Chord(57, "m")};
-      s.arpPerBeat = 4;
-      s.arp = 0.12f;
-      break;
-    case 2:  // E minor, higher and tighter
-      s.key = 52, s.scale = kMinor, s.rhythm = kRhythmB, s.leadOctave = 12;
-      s.bars = {Chord(52, "m"), Chord(48, ""), Chord(55, ""), Chord(50, ""),
-                Chord(52, "m"), Chord(48, ""), Chord(50, ""), Chord(47, "")};
-      s.fourOnTheFloor = true;
-      s.leadShape = Shape::Saw;
-      s.lead = 0.12f;
-      break;
+      return {.bars = {Chord(57, "m"), Chord(53, ""), Chord(48, ""), Chord(55, ""),
+                       Chord(57, "m"), Chord(53, ""), Chord(48, ""), Chord(52, "")},
+              .scale = kMinor, .key = 57, .rhythm = kRhythmA, .seed = 11};
+    case 1:  // D dorian, funkier, the arpeggio twice as busy
+      return {.bars = {Chord(50, "m7"), Chord(55, "7"), Chord(50, "m7"), Chord(55, "7"),
+                       Chord(58, "M7"), Chord(60, ""), Chord(50, "m7"), Chord(57, "m")},
+              .scale = kDorian, .key = 50, .arp = 0.12f, .arpPerBeat = 4, .rhythm = kRhythmB, .leadOctave = 24,
+              .seed = 12};
+    case 2:  // E minor, four on the floor and a sharper lead
+      return {.bars = {Chord(52, "m"), Chord(48, ""), Chord(55, ""), Chord(50, ""),
+                       Chord(52, "m"), Chord(48, ""), Chord(50, ""), Chord(47, "")},
+              .scale = kMinor, .key = 52, .lead = 0.12f, .fourOnTheFloor = true, .leadShape = Shape::Saw,
+              .rhythm = kRhythmB, .seed = 13};
     default:  // F major, bright
-      s.key = 53, s.scale = kMajor, s.rhythm = kRhythmA;
-      s.bars = {Chord(53, "add9"), Chord(48, ""), Chord(50, "m"), Chord(58, ""),
-                Chord(53, ""), Chord(48, ""), Chord(58, ""), Chord(48, "sus")};
-      s.fourOnTheFloor = true;
-      s.arpPerBeat = 4;
-      s.arp = 0.12f;
-      break;
+      return {.bars = {Chord(53, "add9"), Chord(48, ""), Chord(50, "m"), Chord(58, ""),
+                       Chord(53, ""), Chord(48, ""), Chord(58, ""), Chord(48, "sus")},
+              .scale = kMajor, .key = 53, .arp = 0.12f, .arpPerBeat = 4, .fourOnTheFloor = true,
+              .rhythm = kRhythmA, .seed = 14};
   }
-  return s;
 }
 
-Song IntroSong() {
-  Song s;
-  s.bpm = 110;
-  s.key = 50;
-  s.scale = kDorian;
-  s.bars = {Chord(50, "m7"), Chord(50, "m7"), Chord(48, "add9"), Chord(53, "M7"),
-            Chord(50, "m7"), Chord(50, "m7"), Chord(48, "add9"), Chord(55, "sus")};
-  s.lead = 0;
-  s.snare = 0;
-  s.halfTimeDrums = true;
-  s.kick = 0.35f;
-  s.arpPerBeat = 4;
-  s.arp = 0.14f;
-  s.seed = 5;
-  return s;
+Song IntroSong() {  // D dorian, a kick and a busy arpeggio that build toward the first region
+  return {.bpm = 110, .bars = {Chord(50, "m7"), Chord(50, "m7"), Chord(48, "add9"), Chord(53, "M7"),
+                               Chord(50, "m7"), Chord(50, "m7"), Chord(48, "add9"), Chord(55, "sus")},
+          .scale = kDorian, .key = 50, .arp = 0.14f, .kick = 0.35f, .snare = 0, .lead = 0, .arpPerBeat = 4,
+          .halfTimeDrums = true, .seed = 5};
 }
 
-Song SundownSong() {
-  Song s;
-  s.bpm = 96;
-  s.key = 57;
-  s.scale = kMinor;
-  s.bars = {Chord(57, "m7"), Chord(53, "M7"), Chord(50, "m7"), Chord(52, "7"),
-            Chord(57, "m7"), Chord(53, "M7"), Chord(55, ""), Chord(52, "sus")};
-  s.halfTimeDrums = true;
-  s.hat = 0.04f;
-  s.kick = 0.3f;
-  s.snare = 0.15f;
-  s.padCutoff = 900;
-  s.leadShape = Shape::Triangle;
-  s.rhythm = kRhythmSlow;
-  s.seed = 21;
-  return s;
+Song SundownSong() {  // A minor, half-time and darker: the day is ending
+  return {.bpm = 96, .bars = {Chord(57, "m7"), Chord(53, "M7"), Chord(50, "m7"), Chord(52, "7"),
+                              Chord(57, "m7"), Chord(53, "M7"), Chord(55, ""), Chord(52, "sus")},
+          .scale = kMinor, .key = 57, .kick = 0.3f, .snare = 0.15f, .hat = 0.04f, .padCutoff = 900,
+          .halfTimeDrums = true, .leadShape = Shape::Triangle, .rhythm = kRhythmSlow, .seed = 21};
 }
 
-Song GameOverSong() {
-  Song s;
-  s.bpm = 80;
-  s.key = 57;
-  s.scale = kMinor;
-  s.bars = {Chord(57, "m"), Chord(55, ""), Chord(53, "M7"), Chord(52, "sus")};
-  s.kick = s.snare = s.hat = 0;
-  s.bass = 0.15f;
-  s.arp = 0.1f;
-  s.arpPerBeat = 1;
-  s.pad = 0.35f;
-  s.padCutoff = 800;
-  s.leadShape = Shape::Sine;
-  s.lead = 0.12f;
-  s.rhythm = kRhythmSlow;
-  s.seed = 8;
-  return s;
+Song GameOverSong() {  // A minor, slow, no drums
+  return {.bpm = 80, .bars = {Chord(57, "m"), Chord(55, ""), Chord(53, "M7"), Chord(52, "sus")},
+          .scale = kMinor, .key = 57, .pad = 0.35f, .bass = 0.15f, .arp = 0.1f, .kick = 0, .snare = 0, .hat = 0,
+          .lead = 0.12f, .padCutoff = 800, .arpPerBeat = 1, .leadShape = Shape::Sine, .rhythm = kRhythmSlow,
+          .seed = 8};
 }
 
-Song WorldSong() {
-  Song s;
-  s.bpm = 116;
-  s.key = 55;
-  s.scale = kPentatonic;
-  s.bars = {Chord(55, "add9"), Chord(52, "m7"), Chord(48, "add9"), Chord(50, "sus"),
-            Chord(55, "add9"), Chord(52, "m7"), Chord(48, "M7"), Chord(50, "")};
-  s.rhythm = kRhythmA;
-  s.leadShape = Shape::Triangle;
-  s.lead = 0.2f;
-  s.seed = 31;
-  return s;
+Song WorldSong() {  // G pentatonic, unlike the stage tracks
+  return {.bpm = 116, .bars = {Chord(55, "add9"), Chord(52, "m7"), Chord(48, "add9"), Chord(50, "sus"),
+                               Chord(55, "add9"), Chord(52, "m7"), Chord(48, "M7"), Chord(50, "")},
+          .scale = kPentatonic, .key = 55, .lead = 0.2f, .leadShape = Shape::Triangle, .rhythm = kRhythmA,
+          .seed = 31};
 }
 
 // Drums and a sweep that rise to the region's first beat: the director starts the cue so that it ends as
