@@ -10,6 +10,8 @@
 
 #include "MusicFixture.h"
 #include "core/MusicGenerator.h"
+#include "core/Player.h"
+#include "core/SunPivot.h"
 #include "core/GameSounds.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
@@ -567,7 +569,22 @@ TEST(MusicScene, TheTemplateNamesTheGameTracks) {
   engine::SceneObject* cam = game->primaryCamera.Get();
   ASSERT_NE(cam, nullptr);
   EXPECT_NE(cam->GetComponent<engine::AudioSource>(), nullptr) << "the effects play on the main camera";
-  for (const auto& ship : game->mPlayerPrefab) EXPECT_TRUE(ship->GetComponent<Player>()->Sound_Jumped);
+  // The craft's and the sun's sounds come from the scene too: every ship hums, jumps, beeps on an empty
+  // meter and grabs pickups audibly, and the sun is heard when it is pushed either way.
+  for (const auto& ship : game->mPlayerPrefab) {
+    SCOPED_TRACE(ship->name());
+    Player* p = ship->GetComponent<Player>();
+    EXPECT_TRUE(p->Sound_Jumped);
+    EXPECT_TRUE(p->mMeterSound);
+    EXPECT_TRUE(p->mPowerupGrabSound1 && p->mPowerupGrabSound2 && p->mPowerupGrabSound1 != p->mPowerupGrabSound2);
+    engine::AudioSource* hum = p->engineAudioSource.Get();
+    ASSERT_NE(hum, nullptr);
+    EXPECT_TRUE(hum->clip() && hum->loop() && hum->playOnAwake());
+  }
+  ASSERT_TRUE(game->SunPivotPrefab);
+  auto* sun = game->SunPivotPrefab->GetComponent<SunPivot>();
+  ASSERT_NE(sun, nullptr);
+  EXPECT_TRUE(sun->sunDropAudio && sun->sunRiseAudio && sun->sunDropAudio != sun->sunRiseAudio);
 }
 
 }  // namespace
