@@ -155,7 +155,8 @@ protected:
 TEST_F(StringKeysTest, EveryKeyTheCodeLooksUpIsInTheTable) {
   const Uses uses = CodeKeys();
   // The collector itself: it must see the lookups of each kind that the code is known to make.
-  for (const char* known : {"menu_play", "promptHdr_SaveFileReset", "menuLeaderboard_AllTime", "promptHdr_QuitRound"})
+  for (const char* known : {"menu_play", "promptHdr_SaveFileReset", "menuLeaderboard_AllTime", "promptHdr_QuitRound",
+                            "menuPlay_play"})
     EXPECT_TRUE(uses.count(known)) << "the collector missed \"" << known << "\"";
   ExpectAllPresent(uses);
 }
