@@ -122,6 +122,7 @@ void Player::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "mShieldPowerupMesh", mShieldPowerupMesh);
   engine::Visit(v, "mMeterMesh", mMeterMesh);
   engine::Visit(v, "meterBlinkColor", meterBlinkColor);
+  engine::Visit(v, "mMeterSound", mMeterSound);
   engine::Visit(v, "leftProjector", leftProjector);
   engine::Visit(v, "rightProjector", rightProjector);
   engine::Visit(v, "mTriLevelupSound", mTriLevelupSound);

@@ -69,6 +69,8 @@ void SunPivot::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "mSun", mSun);
   engine::Visit(v, "mLineRendererStretchScale", mLineRendererStretchScale);
   engine::Visit(v, "SunsetScaleFactor", SunsetScaleFactor);
+  engine::Visit(v, "sunDropAudio", sunDropAudio);
+  engine::Visit(v, "sunRiseAudio", sunRiseAudio);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 
 Six ships and five trails, one per store entry (data/Store/Items.json, by m_Index), each built from the engine's
 primitives so that every choice looks different in flight. The flight tuning is the same for every ship: the
-store sells looks, not speed. Why each value: see data/scenes/Craft.md.
+store sells looks, not speed. Why each value: see data/scenes/Tuning.md.
 """
 import json
 import pathlib
@@ -40,6 +40,19 @@ TUNING = {
     ],
 }
 
+# The craft's sounds (made in core/GameSounds.cpp). Every ship sounds the same: like the tuning, the store sells
+# looks. The engine hum's pitch follows the speed (the craft sets it each frame); the wind is a quiet bed under
+# it, so the field feels fast even at the stall speed.
+SOUNDS = {
+    "Sound_Jumped": "Sounds/Jump",
+    "mMeterSound": "Sounds/PowerLow",
+    "mPowerupGrabSound1": "Sounds/Grab1",
+    "mPowerupGrabSound2": "Sounds/Grab2",
+}
+ENGINE_HUM = {"type": "AudioSource", "clip": "Sounds/EngineLoop", "loop": True, "playOnAwake": True,
+              "volume": 0.35}
+WIND = {"type": "AudioSource", "clip": "Sounds/WindLoop", "loop": True, "playOnAwake": True, "volume": 0.25}
+
 
 def mat(name):
     return "Materials/Library/" + name
@@ -73,17 +86,19 @@ def ship(i, spec):
         part("JetR", "Cylinder", [0.1, 0.2, 0.1], "Glow", (1.0, 0, -0.3))]}
     jump = part("HeldJump", "Sphere", [0.25, 0.25, 0.25], "Gold", (0, 0.45, 0), oid=p + "jump")
     shield = part("HeldShield", "Sphere", [1.2, 0.6, 2.2], "Glass", (0, 0, 0), oid=p + "shield")
-    # A stand-in tone until the game has recorded sounds.
-    player = {"type": "Player", "Sound_Jumped": "StandIn/JumpTone", "shipName": name,
+    player = {"type": "Player", "shipName": name, "engineAudioSource": "@%s:AudioSource" % p,
               "mShipPivot": "@%spivot:Transform" % p, "mShipMesh": "@%smodel:MeshRenderer" % p,
               "mGlowMesh": "@%sglow:MeshRenderer" % p, "mTurnJets": "@%sjets" % p,
               "mCameraRoot": "@%scamroot:Transform" % p,
               "mJumpPowerupMesh": "@%sjump:MeshRenderer" % p, "mShieldPowerupMesh": "@%sshield:MeshRenderer" % p}
     player.update(TUNING)
+    player.update(SOUNDS)
     return {"name": "Ship%d_%s" % (i, name), "id": p, "active": False, "layer": 11,
-            "components": [{"type": "CharacterController", "mHeight": 2, "mRadius": 0.5}, player],
+            "components": [{"type": "CharacterController", "mHeight": 2, "mRadius": 0.5},
+                           ENGINE_HUM, player],
             "children": [
                 {"name": "ShipPivot", "id": p + "pivot", "children": [model, glow, jets, jump, shield]},
+                {"name": "Wind", "components": [WIND]},
                 {"name": "PlayerCameraPivot", "children": [{"name": "PlayerCameraRoot", "id": p + "camroot"}]},
             ]}
 

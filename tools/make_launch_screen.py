@@ -10,35 +10,37 @@ from uiscreen import obj, sprite, label
 OUT = "data/ui/Launch.json"
 
 
+# A soft tick as the pointer or the selection comes onto a control, and a click when it is pressed
+# (core/GameSounds.cpp).
+SOUNDS = [{"type": "UIPlaySound", "audioClip": "Sounds/MenuMove", "trigger": "OnMouseOver", "volume": 0.5},
+          {"type": "UIPlaySound", "audioClip": "Sounds/MenuClick", "trigger": "OnClick", "volume": 0.8}]
+
+
 def button(name, id, pos, w, h, text, color, hover, pressed, nav, depth=22, size=26):
     return obj(name, pos, [sprite(w, h, depth, color, "button", autoResizeBoxCollider=True),
                            {"type": "BoxCollider", "mSize": [w, h, 0]},
                            {"type": "UIButton", "hover": hover, "pressed": pressed},
-                           dict({"type": "UIKeyNavigation"}, **nav)],
+                           dict({"type": "UIKeyNavigation"}, **nav)] + SOUNDS,
                [obj("Label", (0, 0, 0), [label(text, size, w - 24, h - 8, depth + 1)])], id=id)
 
 
-def lerp(a, b, t):
-    return [round(x + (y - x) * t, 3) for x, y in zip(a, b)]
+def texture(path, w, h, depth, color=None, inset=0.0):
+    d = {"type": "UITexture", "texture": path, "width": w, "height": h, "depth": depth}
+    if color:
+        d["color"] = color
+    if inset:
+        # Stops half a texel short of the strip's ends, where filtering would wrap round to the far end.
+        d["uvRect"] = [0, inset, 1, 1 - 2 * inset]
+    return d
 
 
-# The sky: night blue at the top to the sun's orange at the horizon, in thin bands.
 TOP = [0.08, 0.07, 0.19, 1]
-MID = [0.42, 0.19, 0.34, 1]
-HORIZON = [1.0, 0.64, 0.25, 1]
-sky = [obj("Sky", (0, 0, 0), [sprite(4000, 2000, 0, TOP)])]
-band_h = 24
-y = 80
-i = 0
-while y > -360:
-    t = (80 - y) / 440
-    color = lerp(TOP, MID, t / 0.5) if t < 0.5 else lerp(MID, HORIZON, (t - 0.5) / 0.5)
-    sky.append(obj("Band%d" % i, (0, y - band_h / 2, 0), [sprite(4000, band_h, 1, color)]))
-    y -= band_h
-    i += 1
+# The sky: night blue at the top through mauve to the sun's orange at the horizon, one smooth strip
+# (tools/make_sky_gradients.py) stretched across the screen; its flat night blue runs on above the top edge.
+sky = [obj("Sky", (0, 0, 0), [sprite(4000, 2000, 0, TOP)]),
+       obj("Gradient", (0, 0, 0), [texture("ui/Textures/LaunchSky", 4000, 720, 1, inset=0.002)])]
 
-sun = obj("Sun", (0, -235, 0), [{"type": "UITexture", "texture": "ui/Sprites/sun", "width": 260, "height": 260,
-                                  "depth": 2, "color": [1, 0.9, 0.55, 1]}])
+sun = obj("Sun", (0, -235, 0), [texture("ui/Sprites/sun", 260, 260, 2, [1, 0.9, 0.55, 1])])
 
 # The endless field of buildings, in silhouette.
 SILHOUETTE = [0.05, 0.04, 0.10, 1]
@@ -61,7 +63,7 @@ subtitle = obj("Subtitle", (0, 160, 0),
 row = obj("MenuRow", (0, 0, 0), [sprite(320, 58, 6, [0.20, 0.25, 0.44, 0.94], "button", autoResizeBoxCollider=True),
                                  {"type": "BoxCollider", "mSize": [320, 58, 0]},
                                  {"type": "UIButton", "hover": [0.36, 0.45, 0.78, 1], "pressed": [0.13, 0.17, 0.30, 1]},
-                                 {"type": "UIKeyNavigation"}],
+                                 {"type": "UIKeyNavigation"}] + SOUNDS,
           [obj("Label", (0, 0, 0), [label("Menu", 30, 290, 50, 7)], id="menuRowLabel")], id="menuRow")
 mode_list = obj("ModeList", (0, 100, 0),
                 [{"type": "UIGrid", "arrangement": "Vertical", "cellWidth": 320, "cellHeight": 68, "pivot": "Top"},
@@ -78,20 +80,24 @@ gamer = obj("Gamer", (620, -338, 0), [label("", 20, 300, 28, 8, TEXT, "Right", "
 
 BLUE, BLUE_H, BLUE_P = [0.26, 0.36, 0.62, 1], [0.40, 0.52, 0.86, 1], [0.16, 0.22, 0.40, 1]
 GREEN, GREEN_H, GREEN_P = [0.30, 0.62, 0.38, 1], [0.39, 0.81, 0.49, 1], [0.21, 0.43, 0.27, 1]
+# The terms panel sits below the title, so the title stays whole above it; an opaque backing under the
+# panel's frame keeps the menu rows from showing through.
+BOX = [0.16, 0.2, 0.32, 1]
 terms = obj("Terms", (0, 0, 0), [{"type": "UIPanel", "depth": 20}], [
     obj("Dim", (0, 0, 0), [sprite(4000, 2000, 0, [0.02, 0.03, 0.08, 0.74]), {"type": "BoxCollider", "mSize": [4000, 4000, 0]}]),
-    obj("Box", (0, 0, 0), [sprite(780, 420, 20, [0.16, 0.2, 0.32, 1], "panel")], [
-        obj("Title", (0, 158, 0), [label("Terms of Use", 36, 700, 48, 21, [1, 0.84, 0.4, 1])]),
-        obj("Message", (0, 70, 0), [label("Welcome aboard! Before you fly, please read our Terms of Use and Privacy "
-                                          "Policy. Choosing Accept means you agree to them.", 24, 690, 110, 21, None,
+    obj("Box", (0, -50, 0), [sprite(780, 380, 20, BOX, "panel")], [
+        obj("Backing", (0, 0, 0), [sprite(764, 364, 19, BOX)]),
+        obj("Title", (0, 136, 0), [label("Terms of Use", 36, 700, 48, 21, [1, 0.84, 0.4, 1])]),
+        obj("Message", (0, 58, 0), [label("Welcome aboard! Before you fly, please read our Terms of Use and Privacy "
+                                          "Policy. Choosing Accept means you agree to them.", 24, 690, 100, 21, None,
                                           "Center", "ClampContent")]),
-        button("Privacy", "btnPrivacy", (-240, -40, 0), 220, 54, "Privacy Policy", BLUE, BLUE_H, BLUE_P,
+        button("Privacy", "btnPrivacy", (-240, -42, 0), 220, 54, "Privacy Policy", BLUE, BLUE_H, BLUE_P,
                {"onRight": "@btnTerms", "onDown": "@btnAccept"}, size=22),
-        button("TermsButton", "btnTerms", (0, -40, 0), 220, 54, "Terms of Use", BLUE, BLUE_H, BLUE_P,
+        button("TermsButton", "btnTerms", (0, -42, 0), 220, 54, "Terms of Use", BLUE, BLUE_H, BLUE_P,
                {"onLeft": "@btnPrivacy", "onRight": "@btnData", "onDown": "@btnAccept"}, size=22),
-        button("DataSettings", "btnData", (240, -40, 0), 220, 54, "Data Settings", BLUE, BLUE_H, BLUE_P,
+        button("DataSettings", "btnData", (240, -42, 0), 220, 54, "Data Settings", BLUE, BLUE_H, BLUE_P,
                {"onLeft": "@btnTerms", "onDown": "@btnAccept"}, size=22),
-        button("Accept", "btnAccept", (0, -140, 0), 300, 62, "Accept", GREEN, GREEN_H, GREEN_P,
+        button("Accept", "btnAccept", (0, -128, 0), 300, 62, "Accept", GREEN, GREEN_H, GREEN_P,
                {"onUp": "@btnTerms", "startsSelected": True}, size=30),
     ])], id="terms", active=False)
 
@@ -100,9 +106,11 @@ splash = obj("Splash", (0, 0, 0), [{"type": "UIPanel", "depth": 30},
                                    {"type": "TweenAlpha", "enabled": False, "from": 1, "to": 0, "duration": 0.6,
                                     "onFinished": [{"target": "@launch", "method": "OnSplashScreenDone"}]}], [
     obj("Backdrop", (0, 0, 0), [sprite(4000, 2000, 0, [0.04, 0.035, 0.10, 1]), {"type": "BoxCollider", "mSize": [4000, 4000, 0]}]),
-    obj("Glow", (0, -300, 0), [sprite(4000, 120, 1, [0.55, 0.25, 0.22, 1])]),
-    obj("Name", (0, 40, 0), [label("SUNWARD", 80, 800, 96, 2, [1, 0.82, 0.42, 1])]),
-    obj("Loading", (0, -50, 0), [label("Loading...", 30, 500, 40, 2, [0.86, 0.84, 0.98, 1])], id="splashLabel"),
+    # The last light of the day over the horizon, fading smoothly up into the night, and the sun going down.
+    obj("Glow", (0, -210, 0), [texture("ui/Textures/HorizonGlow", 4000, 300, 1, [1.0, 0.6, 0.3, 0.75], inset=0.002)]),
+    obj("Sun", (0, -360, 0), [texture("ui/Sprites/sun", 240, 240, 2, [1, 0.86, 0.5, 1])]),
+    obj("Name", (0, 40, 0), [label("SUNWARD", 80, 800, 96, 3, [1, 0.82, 0.42, 1])]),
+    obj("Loading", (0, -50, 0), [label("Loading...", 30, 500, 40, 3, [0.86, 0.84, 0.98, 1])], id="splashLabel"),
 ], id="splash", active=False)
 fade_event = obj("SplashScreen_Fade", (0, 0, 0), [{"type": "UIPlayTween", "tweenTarget": "@splash", "resetOnPlay": True}])
 

@@ -17,8 +17,9 @@
 //                 (data/Materials/Library; textures from tools/make_library_textures.py)
 //   water         Concrete, Facade, Glass, Steel and Gold each have a "_WaterClipped" stand-in, drawn see-through
 //                 because the mirror image lies under the water
-//   sounds        none yet
-//   music         "StandInWorldTrack" (a stand-in tone, until recorded tracks exist)
+//   sounds        "Crash", "Glance", "Jump", "Tri", "MultiplierUp", "SpeedBoost", "Shield", "Warp", "Portal",
+//                 "Pain", "Whoosh", "SunDrop", "SunRise", "Stinger" (core/GameSounds.h)
+//   music         "WorldTheme", a track of its own for worlds that bring their music
 #pragma once
 
 #include <memory>

@@ -34,6 +34,7 @@ AudioSource::AudioSource(const AudioSource& o)
       mVolume(o.mVolume),
       mPitch(o.mPitch),
       mLoop(o.mLoop),
+      mPlayOnAwake(o.mPlayOnAwake),
       mPriority(o.mPriority),
       mIgnoreListenerVolume(o.mIgnoreListenerVolume),
       mSpatialBlend(o.mSpatialBlend),
@@ -50,6 +51,7 @@ void AudioSource::Reflect(FieldVisitor& v) {
   Visit(v, "volume", mVolume);
   Visit(v, "pitch", mPitch);
   Visit(v, "loop", mLoop);
+  Visit(v, "playOnAwake", mPlayOnAwake);
   Visit(v, "priority", mPriority);
   Visit(v, "ignoreListenerVolume", mIgnoreListenerVolume);
   Visit(v, "spatialBlend", mSpatialBlend);
@@ -202,6 +204,7 @@ void AudioSource::OnEnable() {
   mRegistered = true;
   mEverEnabled = true;
   mHasLastPosition = false;
+  if (mPlayOnAwake && mClip) Play();
 }
 
 // A disabled source falls silent and does not resume when enabled again.

@@ -59,6 +59,9 @@ class AudioSource : public Component {
   void SetPitch(float p);  // clamped to 0..3; 0 holds the sound where it is
   bool loop() const { return mLoop; }
   void SetLoop(bool loop) { mLoop = loop; }
+  // Starts the clip whenever the source is enabled (a craft's engine hum, say, from the moment it spawns).
+  bool playOnAwake() const { return mPlayOnAwake; }
+  void SetPlayOnAwake(bool play) { mPlayOnAwake = play; }
   // 0 is the most important; the device drops the least important voices first when it runs out.
   int priority() const { return mPriority; }
   void SetPriority(int p);  // clamped to 0..256
@@ -116,6 +119,7 @@ private:
   float mVolume = 1;
   float mPitch = 1;
   bool mLoop = false;
+  bool mPlayOnAwake = false;
   int mPriority = 128;
   bool mIgnoreListenerVolume = false;
   float mSpatialBlend = 0;

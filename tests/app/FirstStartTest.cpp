@@ -231,4 +231,31 @@ TEST_F(FirstStart, BackKeys_AnswerADialogThroughItsCancelOrItsOnlyButton) {
   engine::Application::ClearQuitRequest();
 }
 
+// Under a display (Xvfb in CI), the same first start by pad and then by mouse, drawn and saved in the test's
+// working folder: first-start-pad-menu.png (the terms accepted with A, a row down) and
+// first-start-mouse-menu.png (the pointer over the third row, which lights up under it).
+TEST_F(FirstStart, PadThenMouse_DrawnUnderADisplay) {
+  std::unique_ptr<engine::RenderSystem> rs = WindowedRender();
+  if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
+  engine::RenderSystem* render = rs.get();
+  LogCapture quiet;
+  Start(std::move(rs));
+  mInput->Queue(engine::InputEvent::ControllerAdded(kPad, "Xbox 360 Controller"));
+  RunToLaunchScreen();
+  auto save = [&](const char* file) { SavePicture(*render, file); };
+  Pad(kPadA);
+  Pad(kPadDown);
+  ASSERT_FALSE(launch->privacyScreen->activeInHierarchy());
+  EXPECT_EQ(VantorManager::SelectedObject(), Row(1));
+  save("first-start-pad-menu.png");
+
+  engine::InputScript s;
+  s.At(0).MouseMove(ScreenPoint(Row(2)));
+  Play(std::move(s));
+  engine::UICamera::Hit hit;
+  ASSERT_TRUE(engine::UICamera::Raycast(ScreenPoint(Row(2)), hit));
+  EXPECT_TRUE(hit.object == Row(2) || hit.object->transform().IsChildOf(&Row(2)->transform()));
+  save("first-start-mouse-menu.png");
+}
+
 }  // namespace

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "../engine/io/TempFolder.h"
 #include "ProgramReset.h"
@@ -57,6 +60,25 @@ protected:
     engine::Prefs::Open("");
     engine::Application::SetDocumentsPath("");
     engine::Application::SetPersistentDataPath("");
+  }
+
+  // A hidden window to draw into, under a display (Xvfb in CI); none without a display with OpenGL 3.3 core.
+  static std::unique_ptr<engine::RenderSystem> WindowedRender() {
+    if (!std::getenv("DISPLAY")) return nullptr;
+    engine::WindowSettings ws;
+    ws.hidden = true;
+    engine::LogCapture quiet;
+    return engine::RenderSystem::CreateWindowed(ws);
+  }
+  // What the window shows now, also saved as a PNG in the test's working folder.
+  static std::shared_ptr<engine::Texture2D> SavePicture(engine::RenderSystem& render, const char* file) {
+    std::shared_ptr<engine::Texture2D> shot = render.CaptureFrame();
+    EXPECT_TRUE(shot) << file;
+    if (!shot) return shot;
+    std::vector<uint8_t> png = shot->EncodeToPNG();
+    EXPECT_FALSE(png.empty()) << file;
+    EXPECT_TRUE(engine::WriteFileAtomic(file, std::string(png.begin(), png.end())));
+    return shot;
   }
 
   // The program's start, with a renderer of the caller's choice (headless when none is given).

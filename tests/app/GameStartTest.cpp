@@ -1,13 +1,19 @@
 // [App][Start] The game as the program starts it: the game's own scenes (the controller's, the menus, the
 // launch screen), the load sequence to its end, and the launch screen with its splash, terms panel, main
 // menu and status line. Headless always; on a display (Xvfb in CI) the launch screen is also drawn and saved
-// in the test's working folder as launch-screen.png (the terms panel of a first start), launch-menu.png (the
+// in the test's working folder as splash.png (while the game loads), launch-screen.png (the terms panel of a first start), launch-menu.png (the
 // menu once they are accepted by keyboard), first-start-keyboard-menu.png (a row down),
 // first-start-keyboard-dialog.png (a dialog over it), and run-first-seconds.png (the first seconds of a run
 // of "Basic" started with Play).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
 #include "GameStartFixture.h"
+#include "engine/widgets/UISprite.h"
 #include "world/SpawnObjectScriptBase.h"
 #include "world/WorldSpawnManager.h"
 
@@ -296,31 +302,84 @@ TEST_F(GameStart, ALaunchScreenThatFailsToLoadStopsTheStartWithAClearError) {
 }
 
 TEST_F(GameStart, DrawnUnderADisplay) {
-  engine::WindowSettings ws;
-  ws.hidden = true;
-  std::unique_ptr<engine::RenderSystem> rs;
-  if (std::getenv("DISPLAY")) {
-    LogCapture quiet;
-    rs = engine::RenderSystem::CreateWindowed(ws);
-  }
+  std::unique_ptr<engine::RenderSystem> rs = WindowedRender();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
   engine::RenderSystem* render = rs.get();
   LogCapture quiet;
   Start(std::move(rs));
-  RunToLaunchScreen();
 
+  std::shared_ptr<engine::Texture2D> shot;
   auto save = [&](const char* file) {
-    std::shared_ptr<engine::Texture2D> shot = render->CaptureFrame();
+    shot = SavePicture(*render, file);
     ASSERT_TRUE(shot);
-    std::vector<uint8_t> png = shot->EncodeToPNG();
-    ASSERT_FALSE(png.empty());
-    EXPECT_TRUE(engine::WriteFileAtomic(file, std::string(png.begin(), png.end())));
     // Something is drawn: the top and the bottom of the picture differ (the dusk sky over the skyline).
     const engine::Color32 top = shot->GetPixel32(shot->width() / 2, shot->height() - 4);
     const engine::Color32 bottom = shot->GetPixel32(40, 4);
     EXPECT_NE(top.r + top.g + top.b, bottom.r + bottom.g + bottom.b) << file;
   };
+  // The largest change of colour from one pixel row to the next up a column, between two heights given
+  // as fractions of the picture from its bottom: a smooth sky or glow changes a little on every row, a
+  // banded one jumps at each band.
+  auto largestRowStep = [&](int x, float from, float to) {
+    int largest = 0;
+    const int y0 = static_cast<int>(from * static_cast<float>(shot->height()));
+    const int y1 = static_cast<int>(to * static_cast<float>(shot->height()));
+    for (int y = y0; y + 1 < y1; ++y) {
+      const engine::Color32 a = shot->GetPixel32(x, y), b = shot->GetPixel32(x, y + 1);
+      largest = std::max(largest, std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b));
+    }
+    return largest;
+  };
+  // A screen-space box around a widget, from its object's corners.
+  engine::Camera* uiCam = screens->gameObject().GetComponent<engine::Camera>();
+  auto screenBox = [&](engine::SceneObject* o, engine::Vector2 size) {
+    const engine::Vector3 a = uiCam->WorldToScreenPoint(o->transform().TransformPoint({-size.x / 2, -size.y / 2, 0}));
+    const engine::Vector3 b = uiCam->WorldToScreenPoint(o->transform().TransformPoint({size.x / 2, size.y / 2, 0}));
+    return std::array<int, 4>{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y)};
+  };
+  auto pixels = [&](std::array<int, 4> box) {
+    std::vector<uint32_t> out;
+    for (int y = std::max(0, box[1]); y < std::min(shot->height(), box[3]); y += 3)
+      for (int x = std::max(0, box[0]); x < std::min(shot->width(), box[2]); x += 3) {
+        const engine::Color32 c = shot->GetPixel32(x, y);
+        out.push_back(static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b);
+      }
+    return out;
+  };
+
+  // The splash while the game loads: a night sky that warms smoothly toward the horizon, no band of flat
+  // colour across its bottom.
+  for (int i = 0; i < 60; ++i) mWorld->Step();
+  save("splash.png");
+  EXPECT_LE(largestRowStep(60, 0.0f, 0.9f), 6) << "the splash's glow is smooth";
+  {
+    const engine::Color32 low = shot->GetPixel32(60, 8), high = shot->GetPixel32(60, shot->height() - 8);
+    EXPECT_GT(low.r, high.r + 40) << "warm light at the bottom, night at the top";
+  }
+
+  RunToLaunchScreen();
   save("launch-screen.png");
+  // The sky above the skyline is one smooth ramp.
+  EXPECT_LE(largestRowStep(60, 0.55f, 0.98f), 6) << "the launch sky is smooth, not banded";
+  // The terms panel: opaque over the menu (hiding the rows changes nothing inside it), and below the title
+  // (hiding the panel's box changes nothing on the title).
+  engine::SceneObject* box = &launch->privacyScreen->transform().Find("Box")->gameObject();
+  engine::SceneObject* title = &launch->transform().Find("Title")->gameObject();
+  const auto boxArea = screenBox(box, box->GetComponent<engine::UISprite>()->localSize());
+  const auto titleArea = screenBox(title, title->GetComponent<engine::UILabel>()->localSize());
+  const std::vector<uint32_t> boxWithRows = pixels(boxArea), titleWithBox = pixels(titleArea);
+  launch->modeListContainerGrid->SetActive(false);
+  box->SetActive(false);
+  mWorld->Step();
+  shot = render->CaptureFrame();
+  EXPECT_EQ(pixels(titleArea), titleWithBox) << "the terms panel covers part of the title";
+  box->SetActive(true);
+  mWorld->Step();
+  shot = render->CaptureFrame();
+  EXPECT_EQ(pixels(boxArea), boxWithRows) << "the menu rows show through the terms panel";
+  launch->modeListContainerGrid->SetActive(true);
+  mWorld->Step();
+
   // By keyboard, as a player would: onto Accept, Accept, one row down.
   Key(engine::KeyCode::DownArrow);
   Key(engine::KeyCode::Return);
@@ -342,10 +401,8 @@ TEST_F(GameStart, DrawnUnderADisplay) {
   while (game->mCurrentState != GS_Playing && n++ < 200) mWorld->Step();
   ASSERT_EQ(game->mCurrentState, GS_Playing);
   for (int i = 0; i < 180; ++i) mWorld->Step();
-  std::shared_ptr<engine::Texture2D> shot = render->CaptureFrame();
+  shot = SavePicture(*render, "run-first-seconds.png");
   ASSERT_TRUE(shot);
-  std::vector<uint8_t> png = shot->EncodeToPNG();
-  EXPECT_TRUE(engine::WriteFileAtomic("run-first-seconds.png", std::string(png.begin(), png.end())));
   const engine::Color32 sky = shot->GetPixel32(shot->width() / 2, shot->height() - 4);
   EXPECT_LT(sky.r + sky.g + sky.b, 3 * 250) << "not still white";
   int samples = 0, notSky = 0;

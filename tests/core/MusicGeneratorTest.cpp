@@ -10,7 +10,9 @@
 
 #include "MusicFixture.h"
 #include "core/MusicGenerator.h"
-#include "core/StandInSounds.h"
+#include "core/Player.h"
+#include "core/SunPivot.h"
+#include "core/GameSounds.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/widgets/UITools.h"
@@ -529,9 +531,9 @@ TEST_F(MusicTest, Volumes_TheOptionsReachBothSourcesAndTheUI) {
   engine::UITools::SetSoundVolume(1);
 }
 
-// The game's own scene: the director's template names the stand-in tones, and each is an audible loop or
-// sound of a few seconds.
-TEST(MusicScene, TheTemplateNamesAudibleStandInTones) {
+// The game's own scene: the director's template names the game's tracks, each an audible loop of a few bars
+// (or a cue of a few seconds), none clipped, and all of them together within the music's memory budget.
+TEST(MusicScene, TheTemplateNamesTheGameTracks) {
   GameState::ResetProcessState();
   engine::World world;
   LogCapture cap;
@@ -546,12 +548,14 @@ TEST(MusicScene, TheTemplateNamesAudibleStandInTones) {
                                                    music->PreRoundTrack, music->mSundownMusic, game->mAudio_GameOver};
   for (const StageMelodyInfo& s : music->allStageMelodyInfo) clips.push_back(s.mMusicTrack);
   EXPECT_EQ(music->allStageMelodyInfo.size(), 4u);
+  size_t bytes = 0;
   for (const auto& clip : clips) {
     ASSERT_TRUE(clip);
     SCOPED_TRACE(clip->name());
-    EXPECT_EQ(clip->name().rfind("StandIn/", 0), 0u) << "named as a stand-in";
+    EXPECT_EQ(clip->name().rfind("Music/", 0), 0u) << "one of the game's tracks";
     EXPECT_GE(clip->length(), 1.0f);
-    EXPECT_LE(clip->length(), 16.0f);
+    EXPECT_LE(clip->length(), 30.0f);
+    bytes += clip->pcm().size() * sizeof(int16_t);
     std::vector<float> samples(static_cast<size_t>(clip->samples()));
     ASSERT_TRUE(clip->GetData(samples.data(), samples.size(), 0));
     double energy = 0;
@@ -560,11 +564,27 @@ TEST(MusicScene, TheTemplateNamesAudibleStandInTones) {
     EXPECT_GT(std::sqrt(energy / static_cast<double>(samples.size())), 0.05) << "audible";
     EXPECT_LE(peak, 0.81f) << "not clipped";
   }
+  EXPECT_LE(bytes, GameSounds::kMusicBudgetBytes);
   EXPECT_GE(music->ChunkSubdivisions, 1);
   engine::SceneObject* cam = game->primaryCamera.Get();
   ASSERT_NE(cam, nullptr);
   EXPECT_NE(cam->GetComponent<engine::AudioSource>(), nullptr) << "the effects play on the main camera";
-  for (const auto& ship : game->mPlayerPrefab) EXPECT_TRUE(ship->GetComponent<Player>()->Sound_Jumped);
+  // The craft's and the sun's sounds come from the scene too: every ship hums, jumps, beeps on an empty
+  // meter and grabs pickups audibly, and the sun is heard when it is pushed either way.
+  for (const auto& ship : game->mPlayerPrefab) {
+    SCOPED_TRACE(ship->name());
+    Player* p = ship->GetComponent<Player>();
+    EXPECT_TRUE(p->Sound_Jumped);
+    EXPECT_TRUE(p->mMeterSound);
+    EXPECT_TRUE(p->mPowerupGrabSound1 && p->mPowerupGrabSound2 && p->mPowerupGrabSound1 != p->mPowerupGrabSound2);
+    engine::AudioSource* hum = p->engineAudioSource.Get();
+    ASSERT_NE(hum, nullptr);
+    EXPECT_TRUE(hum->clip() && hum->loop() && hum->playOnAwake());
+  }
+  ASSERT_TRUE(game->SunPivotPrefab);
+  auto* sun = game->SunPivotPrefab->GetComponent<SunPivot>();
+  ASSERT_NE(sun, nullptr);
+  EXPECT_TRUE(sun->sunDropAudio && sun->sunRiseAudio && sun->sunDropAudio != sun->sunRiseAudio);
 }
 
 }  // namespace
@@ -646,11 +666,11 @@ TEST_F(FieldMusicTest, Basic_LeadInsLandOnTheRegionsAndEachRegionHasItsTrack) {
     while (begin < frames.size() && !(frames[begin].stage == stage && frames[begin].progress >= 0)) ++begin;
     ASSERT_LT(begin, frames.size()) << "the region never began";
     size_t lead = begin;
-    while (lead > 0 && frames[lead - 1].clip == StandInSounds::LeadIn) --lead;
-    ASSERT_EQ(frames[lead].clip, StandInSounds::LeadIn);
+    while (lead > 0 && frames[lead - 1].clip == GameSounds::LeadIn) --lead;
+    ASSERT_EQ(frames[lead].clip, GameSounds::LeadIn);
     EXPECT_NEAR(frames[begin].t - frames[lead].t + kFrame, leadIn, 2 * kFrame) << "the lead-in lands on the start";
     const Frame& inside = frames[begin + 30];
-    EXPECT_EQ(inside.clip, StandInSounds::Stage[stage]);
+    EXPECT_EQ(inside.clip, GameSounds::Stage[stage]);
     EXPECT_FLOAT_EQ(inside.level, 1);
     EXPECT_TRUE(frames[begin + 30].stage == stage);
   }

@@ -225,4 +225,39 @@ TEST_F(AudioSourceTest, Template_CopyKeepsSettingsNotPlayback) {
   EXPECT_FALSE(c->isPlaying());
 }
 
+// Play on awake: a template's copy starts its clip when it is enabled, and again each time it is enabled
+// anew; a source without the flag, or one with no clip, stays quiet.
+TEST_F(AudioSourceTest, PlayOnAwake_StartsWhenEnabled) {
+  SceneObject* original = SceneObject::Create("hum");
+  original->SetActive(false);
+  auto* src = original->AddComponent<AudioSource>();
+  src->SetClip(Clip(1.0f));
+  src->SetLoop(true);
+  src->SetPlayOnAwake(true);
+  EXPECT_FALSE(src->isPlaying()) << "an inactive template stays silent";
+
+  SceneObject* copy = Instantiate(*original);
+  auto* c = copy->GetComponent<AudioSource>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->playOnAwake());
+  copy->SetActive(true);
+  EXPECT_TRUE(c->isPlaying());
+  c->SetEnabled(false);
+  c->SetEnabled(true);
+  EXPECT_TRUE(c->isPlaying()) << "enabled anew, it starts again";
+
+  auto* plain = Source("plain");
+  plain->SetClip(Clip(1.0f));
+  plain->SetEnabled(false);
+  plain->SetEnabled(true);
+  EXPECT_FALSE(plain->isPlaying());
+  LogCapture cap;
+  auto* empty = Source("empty");
+  empty->SetPlayOnAwake(true);
+  empty->SetEnabled(false);
+  empty->SetEnabled(true);
+  EXPECT_FALSE(empty->isPlaying());
+  EXPECT_EQ(cap.Count(LogLevel::Warning) + cap.Count(LogLevel::Error), 0u) << "no clip is not a fault";
+}
+
 }  // namespace
