@@ -152,7 +152,7 @@ def with_pickups(objs, seam_row=None, lane_row=None, spot_rows=(), portal_rows=N
         col = open_lane(objs, lane_row, 5, range(FREE_EDGE + 2, 64 - FREE_EDGE - 2))
         if col is not None:
             extra += tri_line(objs, col, lane_row, 5)
-    extra += [(cell(r, 1), PICKUP) for r in spot_rows]
+    extra += [(cell(r, 0), PICKUP) for r in spot_rows]
     if portal_rows is not None:
         at = portal_spot(objs, portal_rows)
         if at is not None:
@@ -176,16 +176,16 @@ def patterns():
         (gates(rng, 2) + scatter(rng, 0.10, [SPIRE]), 3, -1, -1, 0.6),
     ]
     # Per pattern: first row of the start lane's tris, of the inner lane's, the pickup spots' rows and where a
-    # portal may stand (rows searched). The start lane gets a tri line in most patterns and a pickup after it.
+    # portal may stand (rows searched). The start lane gets a tri line in most patterns, and pickups away from it.
     placing = [
         (6, 30, (26, 58), None),
-        (34, 4, (10,), None),
+        (None, 4, (10,), None),
         (4, 36, (24, 56), None),
-        (36, 8, (14,), None),
+        (None, 8, (14,), None),
         (8, 40, (30,), range(24, 40)),
         (28, None, (12, 50), range(26, 40)),
         (4, None, (30,), None),
-        (40, 10, (20,), range(30, 50)),
+        (None, 10, (20,), range(30, 50)),
         (20, None, (50,), None),
         (8, 30, (40,), range(28, 40)),
     ]
