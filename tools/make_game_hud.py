@@ -106,7 +106,8 @@ pause_button = button("PauseButton", "btnPause", (596, 250, 0), 64, 56, "II", si
 jump_button = button("JumpButton", "btnJump", (540, -200, 0), 140, 90, "JUMP", size=30)
 jump_button["active"] = False
 
-pause_panel = obj("PausePanel", (0, 0, 0), [{"type": "UIPanel", "depth": 40},
+# Under the dialogs (depth 40), so the quit question it asks takes the clicks.
+pause_panel = obj("PausePanel", (0, 0, 0), [{"type": "UIPanel", "depth": 30},
                                             {"type": "TweenAlpha", "enabled": False, "from": 0, "to": 1,
                                              "duration": 0.15}], [
     obj("Dim", (0, 0, 0), [sprite(4000, 2000, 40, [0.02, 0.03, 0.08, 0.6]), {"type": "BoxCollider", "mSize": [4000, 4000, 0]}]),

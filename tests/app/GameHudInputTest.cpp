@@ -1,7 +1,7 @@
 // [App][GameHud] The in-run HUD as a player meets it, by keyboard only, by pad only and by mouse only: the game's
 // own scenes driven by scripted input from the launch screen into a run of "Basic", then pause, resume, the
-// quit question answered no and then yes (back on the launch screen). Under a display each writes a picture
-// of its pause panel (hud-paused-keyboard.png, hud-paused-pad.png, hud-paused-mouse.png).
+// quit question answered no and then yes (back on the launch screen). Under a display each writes pictures
+// of its pause panel and of the quit question (hud-paused-keyboard.png, hud-quit-keyboard.png, and so on).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,6 +33,9 @@ protected:
       LogCapture quiet;
       engine::WindowSettings ws;
       ws.hidden = true;
+      // Small: every frame of the way there is drawn, and a software renderer draws them.
+      ws.width = 640;
+      ws.height = 360;
       rs = engine::RenderSystem::CreateWindowed(ws);
     }
     windowed = rs != nullptr;
@@ -107,10 +110,12 @@ TEST_P(GameHudInput, PauseResumeAndTheQuitQuestion) {
   Press(&launch->modeListContainerGrid->transform().GetChild(0)->gameObject());
   for (int n = 0; game->mCurrentState != GS_Playing && n < 300; ++n) mWorld->Step();
   ASSERT_EQ(game->mCurrentState, GS_Playing) << "Play took the player into a run";
-  for (int i = 0; i < 90; ++i) mWorld->Step();
   VantorScreen_GameHud* hud = screens->gameHUD.Get();
   ASSERT_NE(hud, nullptr);
+  // The HUD comes up a little way into the run.
+  for (int n = 0; !hud->gameObject().activeInHierarchy() && n < 600; ++n) mWorld->Step();
   ASSERT_TRUE(hud->gameObject().activeInHierarchy());
+  for (int i = 0; i < 30; ++i) mWorld->Step();
   EXPECT_FALSE(hud->jumpButton->activeInHierarchy()) << "the on-screen jump is for phones; here it is a key";
 
   PauseKey(hud);
@@ -132,6 +137,8 @@ TEST_P(GameHudInput, PauseResumeAndTheQuitQuestion) {
   ASSERT_TRUE(Selected(hud->mainMenuButton.Get()));
   Press(hud->mainMenuButton.Get());
   ASSERT_TRUE(screens->DialogIsActive()) << "quitting the run asks first";
+  for (int i = 0; i < 20; ++i) mWorld->Step();
+  Picture(std::string("hud-quit-") + Name(GetParam()) + ".png");
   Back(screens->dialogScreen->cancelButton.Get());
   EXPECT_FALSE(screens->DialogIsActive());
   EXPECT_TRUE(game->Paused());
