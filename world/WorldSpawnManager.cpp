@@ -73,6 +73,11 @@ void WorldSpawnManager::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "mWhooshSoundPrefabObj", mWhooshSoundPrefabObj);
 }
 
+void WorldSpawnManager::Awake() {
+  for (const PowerupPrefabInfo& row : mPowerupPrefabs)
+    if (SceneObject* t = row.Template.Get(); t && !t->transform().parent()) engine::World::Get().MarkTemplate(t);
+}
+
 Player* WorldSpawnManager::player() const { return mPlayer.Get(); }
 void WorldSpawnManager::SetPlayer(Player* p) { mPlayer = p; }
 

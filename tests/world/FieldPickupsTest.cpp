@@ -87,6 +87,48 @@ TEST_F(FieldPickupsTest, ANewPlayersSpotsHoldOnlyWhatNeedsNoUnlock) {
   for (Powerup::PowerupType k : f.spotKinds) EXPECT_EQ(k, Powerup::PT_Coin) << "no pain in the first region";
 }
 
+// The HUD over a flown run: the score, the multiplier and its pips, the held pickups, as the craft collects.
+TEST_F(FieldPickupsTest, TheHudFollowsWhatTheRunCollects) {
+  VantorScreen_GameHud* hud = MountGameHud();
+  ASSERT_NE(hud, nullptr);
+  UnlockEverything();
+  StartBasic(1234);
+  // The craft flies itself (it keeps to the lane it starts in), so it writes its HUD as in play.
+  engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
+  craft()->SetEnabled(true);
+  const CurrentRoundStats& r = *game->roundStats;
+  auto litPips = [&] {
+    int lit = 0;
+    for (int i = 0; i < hud->multiplierPipGrid->transform().childCount(); ++i)
+      lit += hud->multiplierPipGrid->transform().GetChild(i)->Find("ActiveVisual")->gameObject().activeSelf() ? 1 : 0;
+    return lit;
+  };
+  // The first tris of the run light their pips one by one.
+  for (int n = 0; n < 60 * 60 && r.trisCollected < 3; ++n) mWorld->Step();
+  ASSERT_EQ(r.trisCollected, 3);
+  FlyFrames(1);
+  EXPECT_EQ(litPips(), r.triComboCount) << "one lit pip per tri of the combo so far";
+  // The fifth raises the multiplier; the flash puts the pips out as the combo starts over.
+  for (int n = 0; n < 60 * 60 && r.trisCollected < 5; ++n) mWorld->Step();
+  ASSERT_EQ(r.trisCollected, 5);
+  craft()->SetEnabled(false);
+  for (int n = 0; n < 240 && hud->doingTriLevelupSequence; ++n) mWorld->Step();
+  FlyFrames(30);
+  EXPECT_EQ(r.triComboCount, 0);
+  EXPECT_EQ(litPips(), 0) << "no pip stays lit once the combo has started over";
+  EXPECT_EQ(hud->multiplierLabel->text(), std::to_string(r.multiplier));
+
+  // On to a jump pickup: its counter, and the score.
+  craft()->SetEnabled(true);
+  for (int n = 0; n < 60 * 60 && r.numJumpPowerups == 0; ++n) mWorld->Step();
+  ASSERT_GT(r.numJumpPowerups, 0) << "a jump was met in the start lane";
+  FlyFrames(2);
+  EXPECT_TRUE(hud->gameObject().activeInHierarchy());
+  EXPECT_EQ(hud->multiplierLabel->text(), std::to_string(r.multiplier));
+  EXPECT_NE(hud->scoreLabel->text(), "0");
+  EXPECT_EQ(hud->pickupSlots[0].counterLabel->text().substr(0, 2), std::to_string(r.numJumpPowerups) + "/");
+}
+
 // The scene's pickup table and the world's spawnables as a run gets them.
 TEST_F(FieldPickupsTest, TheTableAndTheSpawnablesAreReadyForPlay) {
   StartBasic(1234);

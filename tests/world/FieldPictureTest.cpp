@@ -73,22 +73,8 @@ TEST_F(FieldTest, Basic_Picture_TheCraftAmongTheFirstRegionsBuildings) {
 TEST_F(FieldTest, Basic_Picture_TheHudDuringARun) {
   std::unique_ptr<engine::RenderSystem> rs = DuskWindow();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
-  VantorScreen_GameHud* hud = nullptr;
-  {
-    engine::LogCapture quiet;
-    ASSERT_GE(mWorld->LoadSceneFile("ui/Menus"), 0);
-    ASSERT_GE(mWorld->LoadSceneFile("ui/GameHud"), 0);
-    engine::SceneObject* camera = mWorld->Find("VantorCamera");
-    ASSERT_NE(camera, nullptr);
-    engine::Transform* anchor = camera->transform().Find("RootAnchor");
-    ASSERT_NE(anchor, nullptr);
-    for (engine::SceneObject* r : mWorld->roots())
-      if (r->name() == "Screen_GameHud") hud = r->GetComponent<VantorScreen_GameHud>();
-    ASSERT_NE(hud, nullptr);
-    hud->transform().SetParent(anchor, false);
-    hud->gameObject().SetLayer(anchor->gameObject().layer());
-    camera->GetComponent<VantorManager>()->gameHUD = hud;
-  }
+  VantorScreen_GameHud* hud = MountGameHud();
+  ASSERT_NE(hud, nullptr);
   // Everything unlocked and two abilities assigned, as a player far along has them.
   PlayerStats* logic = game->mStatsLogic.Get();
   game->mStats->mUnlockedItems.assign(game->mStats->mUnlockedItems.size(), true);
