@@ -43,7 +43,7 @@ protected:
     std::vector<Powerup::PowerupType> spotKinds;  // what the pickup spots held when they were placed
     int frames = 0;
   };
-  Flown FlyFirstRegion(LogCapture& log) {
+  Flown FlyFirstRegion() {
     Flown f;
     WorldSpawnManager* sm = manager();
     std::set<std::pair<const Powerup*, const Powerup_RandomSpawner*>> placed;
@@ -58,7 +58,6 @@ protected:
       f.shields = std::max(f.shields, r.numShieldPowerups);
       f.boosts = std::max(f.boosts, r.currentRegionSpeedBoostsCollected);
     }
-    (void)log;
     return f;
   }
 };
@@ -68,7 +67,7 @@ TEST_F(FieldPickupsTest, AFlownRunCollectsTrisAndPickupsAndTheMultiplierRises) {
   StartBasic(1234);
   const int32_t start = craft()->GetStartMultiplier();
   LogCapture log;
-  Flown f = FlyFirstRegion(log);
+  Flown f = FlyFirstRegion();
   EXPECT_EQ(manager()->CurrentStage(), 1) << "the first region was flown to its end";
   EXPECT_GE(f.tris, 5) << "a combo's worth of tris down the start lane";
   EXPECT_GT(f.bestMultiplier, start) << "five tris in a row raise the multiplier";
@@ -79,7 +78,7 @@ TEST_F(FieldPickupsTest, AFlownRunCollectsTrisAndPickupsAndTheMultiplierRises) {
 TEST_F(FieldPickupsTest, ANewPlayersSpotsHoldOnlyWhatNeedsNoUnlock) {
   StartBasic(1234);
   LogCapture log;
-  Flown f = FlyFirstRegion(log);
+  Flown f = FlyFirstRegion();
   EXPECT_FALSE(log.Contains(LogLevel::Error, "powerup"));
   EXPECT_GT(f.tris, 0);
   EXPECT_EQ(f.jumps + f.shields + f.boosts, 0);
