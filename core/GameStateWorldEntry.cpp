@@ -312,9 +312,6 @@ void GameState::AbandonPortalTrip(const std::string& why) {
 void GameState::SetPortalIndicatorVisible(bool visible) {
   VantorManager* screens = Screens();
   VantorScreen_GameHud* gameHud = screens ? screens->gameHUD.Get() : nullptr;
-  if (engine::SceneObject* indicator = gameHud ? gameHud->portalIndicatorObj.Get() : nullptr) {
-    indicator->SetActive(visible);
-  } else {
-    seam::NotBuilt("VantorScreen_GameHud.portalIndicatorObj");
-  }
+  // Without the HUD (headless fly-throughs) there is nothing to show.
+  if (engine::SceneObject* indicator = gameHud ? gameHud->portalIndicatorObj.Get() : nullptr) indicator->SetActive(visible);
 }
