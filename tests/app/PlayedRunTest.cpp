@@ -24,12 +24,17 @@ TEST_F(GameStart, PlayedRun_EndsOnceAndTheNextRunFlies) {
     SCOPED_TRACE(run);
     Player* craft = game->mPlayer.Get();
     ASSERT_NE(craft, nullptr);
-    // Hands off: the craft flies straight into whatever the field puts in its way, or runs out of sun.
+    // The first run hands off, straight on until the sun sets; the second one steers hard into the field.
+    if (run == 1) craft->OverrideSteering(1);
     int frames = 0;
     while (game->mCurrentState == GS_Playing && frames++ < 60 * 600) mWorld->Step();
     ASSERT_EQ(game->mCurrentState, GS_GameOver) << "after " << frames << " frames at x "
                                                 << craft->transform().position().x;
     EXPECT_TRUE(craft->Dead());
+    if (run == 0)
+      EXPECT_EQ(craft->mCurrentLightLevel, 0) << "the sun set on the straight run";
+    else
+      EXPECT_GT(craft->mCurrentLightLevel, 0) << "the steered run met the field long before the sunset";
     EXPECT_FALSE(craft->bRacing);
     int wait = 0;
     while (!craft->ReadyToRestart() && wait++ < 200) mWorld->Step();
