@@ -8,6 +8,7 @@
 #include "engine/io/File.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Texture.h"
+#include "world/GE_GameOver.h"
 #include "world/SpawnObjectInfo.h"
 
 namespace core_test {
@@ -299,7 +300,10 @@ TEST_F(CrashTest, EndOfRun_ACrashASunsetAndAGameOverEventInOneFrameEndTheRunOnce
   using Road = std::function<void(Player*)>;
   const Road crash = [](Player* p) { p->Die("Spire"); };
   const Road sunset = [](Player* p) { p->NotifySunWentDown(); };
-  const Road event = [](Player* p) { p->ForceGameOver("The world says it is over"); };
+  // The world's own game-over event, run as the event runner runs it: on the craft's spawn script.
+  GE_GameOver gameOver;
+  gameOver.message = "The world says it is over";
+  const Road event = [&gameOver](Player* p) { p->StartRoutine(gameOver.Execute(p->scriptComponent.Get(), -1)); };
   struct Case {
     const char* what;
     std::vector<Road> roads;
@@ -308,6 +312,7 @@ TEST_F(CrashTest, EndOfRun_ACrashASunsetAndAGameOverEventInOneFrameEndTheRunOnce
       {"sunset, event, crash", {sunset, event, crash}},
       {"event, crash, sunset", {event, crash, sunset}},
       {"crash twice", {crash, crash}},
+      {"the world's event alone", {event}},
   };
   CodeEventProbe* screen = engine::SceneObject::Create("DeathScreen_Activate")->AddComponent<CodeEventProbe>();
   for (const Case& c : cases) {
