@@ -768,7 +768,8 @@ void Player::CleanupRound() {
   DiscardDeathScreenshot();
   if (engine::SceneObject* pivot = deathCameraPivot.Get()) {
     // The camera rig may still ride on the death swing; it must not go with it.
-    if (engine::Transform* rig = mCamera.Get(); rig && rig->parent() == &pivot->transform()) rig->SetParent(nullptr, true);
+    engine::Transform* rig = mCamera.Get();
+    if (rig && rig->parent() == &pivot->transform()) rig->SetParent(nullptr, true);
     engine::Destroy(pivot);
   }
 }

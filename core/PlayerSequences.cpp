@@ -133,7 +133,8 @@ engine::Routine Player::DoShieldEvent() {
     const engine::Ref<engine::SceneObject> pivot(pivotObj);
     if (engine::Transform* rig = mCamera.Get()) rig->SetParent(&pivotObj->transform(), true);
     const Quaternion start = pivotObj->transform().rotation();
-    const Quaternion target = start * Quaternion::AngleAxis(-90, Vector3::up()) * Quaternion::AngleAxis(30, Vector3::right());
+    const Quaternion target =
+        start * Quaternion::AngleAxis(-90, Vector3::up()) * Quaternion::AngleAxis(30, Vector3::right());
     // The camera rides up with the craft to its new spot, eased at both ends.
     const float total = 1;
     float time = total;
@@ -216,7 +217,8 @@ engine::Routine Player::DoRegionWarp() {
     co_await engine::WaitForSeconds{1.0f};
   } else {
     const Quaternion start = pivotObj->transform().rotation();
-    const Quaternion target = start * Quaternion::AngleAxis(30, Vector3::up()) * Quaternion::AngleAxis(10, Vector3::right());
+    const Quaternion target =
+        start * Quaternion::AngleAxis(30, Vector3::up()) * Quaternion::AngleAxis(10, Vector3::right());
     float lerp = 0;
     while (lerp < 1) {
       t.SetPosition(shipPos);
