@@ -150,6 +150,23 @@ TEST_F(SequenceTest, Shield_AndWarp_StopWhenTheirRunEnds) {
   }
 }
 
+TEST_F(SequenceTest, Shield_InVrModeSkipsTheCameraSwingsForFixedOffsets) {
+  // The fixture's reset of the program turns VR mode off again.
+  GameState::isVRModeOn = true;
+  game->roundStats->numShieldPowerups = 1;
+  const Vector3 at = player->transform().position();
+  engine::LogCapture quiet;
+  player->DoShieldSequence();
+  int frames = 0;
+  // The moment the craft has moved to its spot, the camera waits beside it, 50 units back.
+  while (player->transform().position().y < at.y + 1 && frames++ < 300) Frames(1);
+  EXPECT_NEAR(rig->transform().position().x, player->transform().position().x - 50, 1e-3f);
+  EXPECT_NEAR(rig->transform().position().y, player->transform().position().y, 1e-3f);
+  // A second's wait, a 0.25 s one, a frame, a second's wait, and the 0.01 s slide.
+  EXPECT_TRUE(FramesUntil(80, [&] { return !player->inShieldSequence; }));
+  EXPECT_NEAR(player->transform().position().y - at.y, 30, 0.5f) << "nothing ahead: the first height";
+}
+
 TEST_F(SequenceTest, Pain_SqueezesTheFieldOfViewAndLetsItGo) {
   mainCamera->SetFieldOfView(60);
   engine::LogCapture quiet;
