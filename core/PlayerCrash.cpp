@@ -3,7 +3,6 @@
 // the hand-over to the end-of-run screen. A run ends once, whichever road gets there first (a crash, a
 // stall, the sunset or a world's game-over event); the later ones find the end already done.
 #include <algorithm>
-#include <cmath>
 
 #include "core/GameSeams.h"
 #include "core/GameState.h"
@@ -15,7 +14,7 @@
 #include "engine/io/Log.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
