@@ -31,12 +31,6 @@ protected:
     game->roundStats->distance = 100;
   }
 
-  engine::SceneObject* Building(Vector3 min, Vector3 max) {
-    engine::SceneObject* o = Box(min, max);
-    o->SetTag(WorldSpawnManager::TAG_BUILDINGS);
-    mPhysics->SyncTransforms();
-    return o;
-  }
   // A wall across the way, starting `ahead` units in front of the craft.
   engine::SceneObject* WallAhead(float ahead, float height = 100) {
     const float x = player->transform().position().x;
@@ -51,12 +45,9 @@ protected:
     h.normal = normal;
     return h;
   }
-  // A fresh run on the same craft, flown a few frames.
+  // A fresh run, past the first 10 units.
   void Restart() {
-    engine::LogCapture quiet;
-    player->StartRound(game->roundStats, player->playerDef);
-    SetState(GS_Playing);
-    Frames(3);
+    CraftTest::Restart();
     game->roundStats->distance = 100;
   }
   bool Visible() const { return player->mShipPivot->gameObject().activeSelf(); }

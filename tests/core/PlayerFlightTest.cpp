@@ -354,9 +354,7 @@ TEST_F(PlayerFlightTest, Craft_Stall_TableOfWhenItApplies) {
     SCOPED_TRACE(c.what);
     engine::LogCapture quiet;
     // Each case in a fresh run: a death, a shield or the sunset takes the craft out of this one.
-    player->StartRound(game->roundStats, player->playerDef);
-    SetState(GS_Playing);
-    Frames(3);
+    Restart();
     // The distance counts from here: the fresh run's full-speed frames are not this case's.
     game->roundStats->prevXPos = player->transform().position().x;
     game->roundStats->distance = c.distance;

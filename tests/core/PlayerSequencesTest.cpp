@@ -17,12 +17,6 @@ protected:
     FlyingCraft();
     game->roundStats->distance = 100;
   }
-  engine::SceneObject* Building(Vector3 min, Vector3 max) {
-    engine::SceneObject* o = Box(min, max);
-    o->SetTag(WorldSpawnManager::TAG_BUILDINGS);
-    mPhysics->SyncTransforms();
-    return o;
-  }
   bool Visible() const { return player->mShipPivot->gameObject().activeSelf(); }
   // Frames until the condition holds, at most n; whether it did.
   template <class F>
@@ -123,12 +117,7 @@ TEST_F(SequenceTest, Shield_AndWarp_StopWhenTheirRunEnds) {
   } cases[] = {{"shield, riding its pivot up", true, 115}, {"warp, pulling the camera back", false, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    {
-      engine::LogCapture quiet;
-      player->StartRound(game->roundStats, player->playerDef);
-      SetState(GS_Playing);
-      Frames(3);
-    }
+    Restart();
     game->roundStats->numShieldPowerups = 1;
     engine::LogCapture quiet;
     if (c.shield)
