@@ -94,6 +94,9 @@ void OstrelAnalytics::UpdatePlaytime() {
 }
 
 void OstrelAnalytics::SendLevelUp(int32_t) { NotBuilt("OstrelAnalytics.SendLevelUp"); }
+void OstrelAnalytics::SetRoundTotal(const std::string&, int64_t) { NotBuilt("OstrelAnalytics.SetRoundTotal"); }
+void OstrelAnalytics::EndRound() { NotBuilt("OstrelAnalytics.EndRound"); }
+void OstrelAnalytics::SendAndClearRoundTotal() { NotBuilt("OstrelAnalytics.SendAndClearRoundTotal"); }
 
 void OstrelUser::Instance() { NotBuilt("OstrelUser.Instance"); }
 
@@ -110,6 +113,9 @@ void ScreenOps::DecideNewsPanel(engine::Component*, bool) { NotBuilt("VantorScre
 void ScreenOps::SetWorldsDirty(bool, bool) { NotBuilt("VantorScreen_Worlds.SetDirty"); }
 void ScreenOps::SetDecalToMaterial(engine::Material*, const std::shared_ptr<engine::Texture>&) {
   NotBuilt("VantorScreen_Badge.SetDecalToMaterial");
+}
+void ScreenOps::NotifyRoundFinished(engine::Component*, const std::string&, bool) {
+  NotBuilt("VantorScreen_GameOver.NotifyRoundFinished");
 }
 
 }  // namespace seam

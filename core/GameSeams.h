@@ -109,6 +109,10 @@ public:
   static void UpdatePlaytime();
   // The "Level_Up" event with the new level, on every level-up.
   static void SendLevelUp(int32_t level);
+  // A run's totals ("RoundTriCount", "Score"), the end of the run and the report of its totals.
+  static void SetRoundTotal(const std::string& key, int64_t value);
+  static void EndRound();
+  static void SendAndClearRoundTotal();
 };
 
 class OstrelUser {
@@ -131,6 +135,10 @@ public:
   static void SetWorldsDirty(bool listDirty, bool unlocksDirty);
   // VantorScreen_Badge.SetDecalToMaterial: a decal texture onto a wing's decal material.
   static void SetDecalToMaterial(engine::Material* material, const std::shared_ptr<engine::Texture>& texture);
+  // VantorScreen_GameOver.NotifyRoundFinished: the end-of-run screen's message and whether the run set a
+  // new best.
+  static void NotifyRoundFinished(engine::Component* gameOverScreen, const std::string& deathMessage,
+                                  bool newHighscore);
 };
 
 

@@ -100,6 +100,20 @@ protected:
     return player;
   }
   void SetState(CurrentGameState s) { game->mCurrentState = s; }
+  // A building: a box on the building layer with the buildings' tag, ready for casts.
+  engine::SceneObject* Building(engine::Vector3 min, engine::Vector3 max) {
+    engine::SceneObject* o = Box(min, max);
+    o->SetTag(WorldSpawnManager::TAG_BUILDINGS);
+    mPhysics->SyncTransforms();
+    return o;
+  }
+  // A fresh run on the same craft, flown a few frames (a death, a shield or the sunset ends a run).
+  void Restart() {
+    engine::LogCapture quiet;
+    player->StartRound(game->roundStats, player->playerDef);
+    SetState(GS_Playing);
+    Frames(3);
+  }
   float Y() const { return player->transform().position().y; }
   float H0() const { return player->desiredFloatHeight + 0.5f * player->character->height(); }
 

@@ -311,6 +311,30 @@ TEST_F(ScoreTest, Pickups_PainSlowsTheCraftAndResetsTheMultiplier) {
   EXPECT_EQ(player->nPlayerMessagePriority, 5);
 }
 
+TEST_F(ScoreTest, Pickups_PainCutsTheMultiplierByFiveButNotBelowTheStartMultiplier) {
+  struct Case {
+    const char* what;
+    std::initializer_list<ItemID> unlocks;
+    int32_t multiplier, expected;
+  } cases[] = {
+      {"well above the start", {ItemID::Feature_Multiplier}, 9, 4},
+      {"to the start exactly", {ItemID::Feature_Multiplier}, 6, 1},
+      {"would fall below the start of 1", {ItemID::Feature_Multiplier}, 3, 1},
+      {"would fall below a start of 3",
+       {ItemID::Feature_Multiplier, ItemID::StartingMultiplier1, ItemID::StartingMultiplier2}, 5, 3},
+      {"a start of 3 well below", {ItemID::Feature_Multiplier, ItemID::StartingMultiplier1, ItemID::StartingMultiplier2},
+       12, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Unlock(c.unlocks);
+    game->roundStats->multiplier = c.multiplier;
+    LogCapture quiet;
+    player->NotifyTouchedPowerup(Player::kPain);
+    EXPECT_EQ(game->roundStats->multiplier, c.expected);
+  }
+}
+
 TEST_F(ScoreTest, Regions_FirstClearsNothingThenEachRegionIsCounted) {
   player->AdvanceToStage(0);
   EXPECT_FLOAT_EQ(std::any_cast<float>(*game->GetGameVar("region")), 1);

@@ -54,9 +54,10 @@ TEST_F(FieldTest, Basic_Picture_TheCraftAmongTheFirstRegionsBuildings) {
   std::unique_ptr<engine::RenderSystem> rs = DuskWindow();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
   StartBasic(1234);
-  // The craft flies itself, through the buildings (it cannot die yet), so the picture shows the field.
+  // The craft flies itself, through the buildings (and cannot die here), so the picture shows the field.
   engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
   craft()->SetEnabled(true);
+  craft()->bNoDeath = true;
   engine::LogCapture quiet;
   // Near the end of the lead-in: the first patterned column lies just ahead.
   PlaceCraft(960 * 2 + 400, 0);
@@ -65,6 +66,26 @@ TEST_F(FieldTest, Basic_Picture_TheCraftAmongTheFirstRegionsBuildings) {
   FlyFrames(60);
   EXPECT_GT(craft()->transform().position().x, 960 * 3) << "into the first patterned columns";
   SavePicture(*rs, "field-basic.png");
+  rs.reset();
+}
+
+// A crash into the field, seen from the death camera as it swings around the hidden wreck (field-crash.png in
+// the test's folder).
+TEST_F(FieldTest, Basic_Picture_TheDeathCameraAfterACrash) {
+  std::unique_ptr<engine::RenderSystem> rs = DuskWindow();
+  if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
+  StartBasic(1234);
+  engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
+  craft()->SetEnabled(true);
+  engine::LogCapture quiet;
+  PlaceCraft(960 * 2 + 400, 0);
+  // Hard over, into the first buildings beside the lane.
+  craft()->OverrideSteering(1);
+  for (int i = 0; i < 60 * 30 && !craft()->Dead(); ++i) FlyFrames(1);
+  ASSERT_TRUE(craft()->Dead());
+  FlyFrames(60 * 2);
+  EXPECT_EQ(game->CurrentState(), GS_GameOver);
+  SavePicture(*rs, "field-crash.png");
   rs.reset();
 }
 
