@@ -91,7 +91,9 @@ void PlaneShadow::SetUp() {
     return;
   }
   objToProjectTransform = &source->transform();
-  engine::SceneObject* copy = engine::SceneObject::Create(source->gameObject().name() + " shadow");
+  // Under the component's own object, so it goes with it (a pooled cloud that never ran its hooks included)
+  // and hides with it; its placement is set in world space at every update.
+  engine::SceneObject* copy = engine::SceneObject::Create(source->gameObject().name() + " shadow", &transform());
   _objShadow = copy;
   // Shown only while its caster's component runs (a pooled cloud waits inactive).
   copy->SetActive(isActiveAndEnabled());

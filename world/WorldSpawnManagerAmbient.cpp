@@ -49,6 +49,9 @@ void WorldSpawnManager::InitClouds() {
     Log::Warning("The world has clouds, but the spawn manager has no cloud templates; the sky stays clear");
     return;
   }
+  // The scene's cloud templates are templates, not clouds of the field: kept out of the world's lookups.
+  for (const engine::Ref<SceneObject>& t : mCloudPrefabs)
+    if (SceneObject* tmpl = t.Get(); tmpl && !tmpl->transform().parent()) engine::World::Get().MarkTemplate(tmpl);
   for (int32_t i = 0; i < kCloudPoolSize; ++i)
     if (Cloud* cloud = SpawnACloud()) RecycleCloud(cloud);
 }
