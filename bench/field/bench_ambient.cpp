@@ -1,7 +1,7 @@
-// The field's ambient services per frame: a minute (3,600 frames) of a headless fly-through of "Basic" at
-// region speed, timing only the cloud decision, the whiz-by ray of the frame and five score markers ahead of
+// The field's ambient services per frame: two minutes (7,200 frames) of a headless fly-through of "Basic" at
+// region speed (the craft's own flight step), timing only the cloud decision, the whiz-by ray of the frame and five score markers ahead of
 // the craft (the rest of the frame runs untimed). Clouds are asked for all run long (the world's "always"
-// switch at full density), so a decision falls every 600 units. Counters: clouds placed and whooshes played.
+// switch at full density), so a decision falls every 600 units. Counters: cloud decisions (each places one at full density) and whooshes played.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -41,6 +41,10 @@ void BM_Ambient_PerFrame(benchmark::State& state) {
   }
   WorldSpawnManager* manager = game->spawnManager();
   Player* craft = game->mPlayer.Get();
+  // The craft flies itself (its own step counts the distance the clouds are spaced by), through the buildings.
+  engine::DestroyImmediate(craft->gameObject().GetComponent<StraightFlight>());
+  craft->SetEnabled(true);
+  engine::Physics::IgnoreLayerCollision(GameState::LAYER_BUILDINGS, Player::LAYER_PLAYER, true);
   manager->worldDef->alwaysSpawnClouds = true;
   std::vector<FloatingScoreData> scores;
   for (int i = 1; i <= 5; ++i) scores.push_back({"Rival: ", 6000 * i, nullptr, false, true});
@@ -56,21 +60,22 @@ void BM_Ambient_PerFrame(benchmark::State& state) {
     world.Step();
     manager->mSpawnCloudsThisRound = true;
     manager->mCloudDensity = 1;
-    const size_t active = manager->mActiveClouds.size(), free = manager->WhizbyObjects.size();
+    const float due = manager->DistanceSinceCloudSpawn;
+    const size_t free = manager->WhizbyObjects.size();
     const auto start = std::chrono::steady_clock::now();
     manager->UpdateClouds();
     whiz->Update();
     for (const auto& m : manager->skyScoreData) m->Update();
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    if (manager->mActiveClouds.size() > active) ++placed;
+    if (due > WorldSpawnManager::kCloudSpawnInterval && manager->DistanceSinceCloudSpawn == 0) ++placed;
     if (manager->WhizbyObjects.size() < free) ++played;
   }
-  state.counters["clouds_placed"] = static_cast<double>(placed);
+  state.counters["cloud_decisions"] = static_cast<double>(placed);
   state.counters["whooshes"] = static_cast<double>(played);
   state.counters["whoosh_pool"] = static_cast<double>(whooshes);
   GameState::ResetProcessState();
 }
-BENCHMARK(BM_Ambient_PerFrame)->UseManualTime()->Iterations(3600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ambient_PerFrame)->UseManualTime()->Iterations(7200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
