@@ -203,12 +203,24 @@ void WorldSpawnManager::PlayWhizby(Vector3 pos, float timeToPass) {
   StartRoutine(DoWhizby(obj, timeToPass));
 }
 
+namespace {
+// Gives a whoosh back to the stack however its routine ends: played out, or stopped by a restart's clean-up
+// (which would otherwise lose it from the pool for good).
+struct WhooshReturn {
+  engine::Ref<WorldSpawnManager> manager;
+  engine::Ref<SceneObject> obj;
+  ~WhooshReturn() {
+    if (WorldSpawnManager* m = manager.Get()) m->RecycleWhizByObj(obj.Get());
+  }
+};
+}  // namespace
+
 engine::Routine WorldSpawnManager::DoWhizby(engine::Ref<SceneObject> obj, float timeToPass) {
+  WhooshReturn giveBack{this, obj};
   co_await engine::WaitForSeconds{std::max(0.0f, timeToPass - 0.1f)};
   if (SceneObject* o = obj.Get())
     if (engine::AudioSource* audio = o->GetComponent<engine::AudioSource>()) audio->Play();
   co_await engine::WaitForSeconds{0.75f};
-  RecycleWhizByObj(obj.Get());
 }
 
 void WorldSpawnManager::RecycleWhizByObj(SceneObject* obj) {

@@ -208,6 +208,13 @@ TEST_F(AmbientTest, WhizBy_SoundsPastTheThresholdAndAtMostOnceASidePerDebounce) 
   EXPECT_EQ(sounded, 2);
   FlyFrames(60);
   EXPECT_EQ(manager()->WhizbyObjects.size(), rested) << "every whoosh back on the stack 0.75 s later";
+
+  // A restart's clean-up stops the whooshes under way: they go back to the stack all the same.
+  manager()->PlayWhizby({10, 0, 10}, 0);
+  manager()->PlayWhizby({20, 0, 10}, 0);
+  EXPECT_EQ(manager()->WhizbyObjects.size(), rested - 2);
+  manager()->StopAllRoutines();
+  EXPECT_EQ(manager()->WhizbyObjects.size(), rested);
 }
 
 TEST_F(AmbientTest, PickupEffects_TwoPerKindInTurnAndPutAwayUnlessTakenAgain) {
