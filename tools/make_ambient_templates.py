@@ -16,7 +16,7 @@ LAYER_CLOUDS = 14
 
 # name, ellipsoid scale (before the spawn manager's 3 to 5 times), trigger radius
 CLOUDS = [("Cumulus", [90, 38, 60], 30), ("Stratus", [140, 22, 70], 30), ("Puff", [60, 40, 55], 25)]
-IDS = ("cloud", "whoosh", "floatingText", "speedLines")
+IDS = ("cloud", "whoosh", "floatingText", "speedLines", "pickupBurst")
 
 
 def cloud(i, spec):
@@ -50,8 +50,20 @@ def main():
                  "components": [{"type": "MeshFilter", "mMesh": "Plane"},
                                 {"type": "MeshRenderer", "mMaterials": ["Materials/Library/GroundBlur"],
                                  "mCastShadows": False, "mReceiveShadows": False}]})
+    # The flash where a pickup is taken: a short burst of sparks (the spawn manager pools two per pickup kind).
+    objs.append({"name": "PickupBurst", "id": "pickupBurst", "active": False,
+                 "components": [{"type": "ParticleSystem", "mMaterials": ["Materials/Library/Trail"], "loop": False,
+                                 "duration": 0.5, "rateOverTime": 0, "bursts": [{"time": 0, "count": 40}],
+                                 "shape": 0, "shapeRadius": 1, "startSpeedMin": 20, "startSpeedMax": 60,
+                                 "startLifetimeMin": 0.3, "startLifetimeMax": 0.6, "startSizeMin": 1,
+                                 "startSizeMax": 3, "simulationSpace": 1, "startColor": [1, 0.95, 0.7, 1],
+                                 "startColorMax": [1, 0.8, 0.4, 1], "colorOverLifetimeEnd": [1, 1, 1, 0]}]})
     scene["objects"] = objs
     by_id = {o.get("id"): o for o in objs}
+    for o in objs:
+        for c in o.get("components", []):
+            if c.get("type") == "Powerup" and not c.get("mHitEffect"):
+                c["mHitEffect"] = "@pickupBurst"
     manager = next(c for c in by_id["spawnManager"]["components"] if c["type"] == "WorldSpawnManager")
     manager["mCloudPrefabs"] = ["@cloud%d" % i for i in range(len(CLOUDS))]
     manager["mCloudBlendInMat"] = "Materials/Library/CloudBlendIn"
