@@ -51,12 +51,6 @@ void ResetProcessState() {
   Noticed().clear();
 }
 
-// The spawn manager's neighbours: called inside its own steps, so kept out of the controller's journal.
-void PlaneShadow::SetCamera(engine::Camera*) { NotBuilt("PlaneShadow.camera", false); }
-void PlaneShadow::SetLight(engine::Light*) { NotBuilt("PlaneShadow.light", false); }
-void PlaneShadow::SetPlane(engine::Transform*) { NotBuilt("PlaneShadow.plane", false); }
-void PlaneShadow::SetProjectedRenderer(engine::Renderer*) { NotBuilt("PlaneShadow.projectedRenderer", false); }
-
 
 void WorldEditor::Init() { NotBuilt("WorldEditor.Init"); }
 bool WorldEditor::LoadWorldDef(const std::string& fileName, const std::string&) {

@@ -67,16 +67,6 @@ namespace seam {
 // more telling entry itself).
 void NotBuilt(const char* operation, bool note = true);
 
-// The planar shadow projector of the craft and the clouds: the spawn manager hands it its camera, light,
-// plane and renderer.
-class PlaneShadow : public engine::Component {
-  ENGINE_COMPONENT(PlaneShadow)
-  void SetCamera(engine::Camera* camera);
-  void SetLight(engine::Light* light);
-  void SetPlane(engine::Transform* plane);
-  void SetProjectedRenderer(engine::Renderer* renderer);
-};
-
 // The world editor: lives on the copy of the controller's editor template.
 class WorldEditor : public engine::Component {
   ENGINE_COMPONENT(WorldEditor)

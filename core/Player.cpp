@@ -6,6 +6,9 @@
 
 #include "core/GameSeams.h"
 #include "core/GameState.h"
+#include "core/PlaneShadow.h"
+#include "core/TrailData.h"
+#include "core/TrailTwist.h"
 #include "core/VKAInput.h"
 #include "core/VRControls.h"
 #include "engine/audio/AudioSource.h"
@@ -129,6 +132,10 @@ void Player::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "mPowerupGrabSound2", mPowerupGrabSound2);
   engine::Visit(v, "mMagnetFXPrefab", mMagnetFXPrefab);
   engine::Visit(v, "mBoosterJets", mBoosterJets);
+  engine::Visit(v, "mBoosterRoot", mBoosterRoot);
+  engine::Visit(v, "mGroundBlurPrefab", mGroundBlurPrefab);
+  engine::Visit(v, "wingTipFX_Default", wingTipFX_Default);
+  engine::Visit(v, "wingTipFX_Water", wingTipFX_Water);
   engine::Visit(v, "SkyMessageTemplate", SkyMessageTemplate);
   ReflectCrashAndSequences(v);
 }
@@ -531,14 +538,14 @@ void Player::InitGameMode(std::shared_ptr<PlayerDefinition> def) {
   desiredFloatHeight = playerDef->floatHeight;
   mCoinAudioSource = gameObject().AddComponent<engine::AudioSource>();
   seam::NotBuilt("VelkoraHUD.mPlayer");
-  seam::NotBuilt("Player.InitGameMode: ground blur and speed lines");
+  InitGroundBlur();
   if (game && game->worldDef && game->worldDef->showGround) {
-    auto* shadow = gameObject().GetComponentInChildren<seam::PlaneShadow>(true);
+    auto* shadow = gameObject().GetComponentInChildren<PlaneShadow>(true);
     WorldSpawnManager* manager = game->spawnManager();
     if (shadow && manager)
       manager->SetupShadowComponent(shadow, mShipMesh.Get());
-    else
-      seam::NotBuilt("PlaneShadow (the craft's planar shadow)");
+    else if (!shadow)
+      Log::Warning("The craft " + gameObject().name() + " has no PlaneShadow; it casts no shadow on the ground");
   }
 
   const float s = playerDef->playerScale;
@@ -639,7 +646,7 @@ void Player::StartRound(std::shared_ptr<CurrentRoundStats> stats, std::shared_pt
   } else {
     Log::Error("mGlowMesh was null!");
   }
-  seam::NotBuilt("Player.trailTwister (TrailTwist)");
+  FindTrailTwister();
   if (engine::SceneObject* jets = mTurnJets.Get())
     jets->SetActive(AbilityActive(ItemID::Ability_TurningJets));
   else
@@ -749,7 +756,7 @@ void Player::ResetFOV() {
 
 void Player::SetVisible(bool visible) {
   if (engine::Transform* pivot = mShipPivot.Get()) pivot->gameObject().SetActive(visible);
-  seam::NotBuilt("Player.SetVisible: the planar shadow");
+  SetShadowVisible(visible);
 }
 
 std::shared_ptr<engine::Texture> Player::GetTextureFromInt(int32_t decal) const {
@@ -811,14 +818,5 @@ void Player::OverrideStage(int32_t stage) {
   GameState* game = GameState::Instance();
   if (WorldSpawnManager* manager = game ? game->spawnManager() : nullptr) manager->OverrideStage(stage);
 }
-void Player::SetupTrails(int32_t) { seam::NotBuilt("Player.SetupTrails", false); }
 void Player::TryHint(const char*) { seam::NotBuilt("HintManager.TryHint"); }
-void Player::UpdateGroundBlur() { seam::NotBuilt("Player.UpdateGroundBlur", false); }
-void Player::UpdateTrailTwist(float) { seam::NotBuilt("Player.UpdateTrailTwist", false); }
-void Player::UpdateWingtipFX(bool fx0On, bool fx1On) {
-  wingTipStates[0] = fx0On;
-  wingTipStates[1] = fx1On;
-  seam::NotBuilt("Player.UpdateWingtipFX", false);
-}
-void Player::InitWingtipFX() { seam::NotBuilt("Player.InitWingtipFX"); }
-void Player::UpdateHorizonAndGround() { seam::NotBuilt("Player.UpdateHorizonAndGround", false); }
+

@@ -50,6 +50,8 @@ class PlayerCurrentStats;
 class PlayerStats;
 class MusicGenerator;
 class VantorScreen_GameHud;
+class TrailData;
+class TrailTwist;
 
 class Player : public engine::Component {
   // ENGINE_COMPONENT, with the copy made in Player.cpp: the references' types need only be declared here.
@@ -378,9 +380,41 @@ public:
   // them.
   bool wingTipStates[2] = {false, false};
 
+  // --- Trails and flight effects (PlayerTrails.cpp) ----------------------------------------------------------
+  // One wing-tip effect shown or hidden; switched only on a change.
+  void SetWingtipFX(int32_t index, bool shown);
+  // The ground-blur plane and the speed lines, made once per craft by InitGameMode.
+  void InitGroundBlur();
+  // The craft's planar shadow shows and hides with the craft.
+  void SetShadowVisible(bool visible);
+  // The trail-bending component, found at each run's start.
+  void FindTrailTwister();
+  // Destroys what the craft made outside its own hierarchy (the ground-blur plane); run when it is destroyed.
+  void CleanupPlayerObjects();
+  // The ship glow's tint: the first trail's boosted or normal glow colour, or fallback without trails.
+  engine::Color TrailGlowColor(bool boosting, engine::Color fallback) const;
+  // Every trail's tint and booster object.
+  void UpdateTrailColors(bool boosting);
+
+  engine::Ref<TrailTwist> trailTwister;
+  std::vector<engine::Ref<TrailData>> mTrails;
+  float currentTwistValue = 0;
+  engine::Ref<engine::SceneObject> mGroundBlurPrefab;
+  engine::Ref<engine::SceneObject> mGroundBlurObj;
+  std::shared_ptr<engine::Material> groundBlurMat;
+  engine::Ref<engine::SceneObject> airBlurObj;
+  // Two each, over solid ground and over water; wingTipFX is the pair in use in this world.
+  std::vector<engine::Ref<engine::SceneObject>> wingTipFX_Default;
+  std::vector<engine::Ref<engine::SceneObject>> wingTipFX_Water;
+  engine::Ref<engine::SceneObject> wingTipFX[2];
+  // Its children are the trail mount points, in child order.
+  engine::Ref<engine::SceneObject> mBoosterRoot;
+  bool mNoGroundLogged = false;
+
   // --- Component -------------------------------------------------------------------------------------------
   void Reflect(engine::FieldVisitor& v) override;
   void Update() override;
+  void OnDestroy() override;
 
 private:
   // False when the craft's object went away during the call just made: the frame step must stop at once.

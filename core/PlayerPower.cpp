@@ -24,7 +24,7 @@ MusicGenerator* Music() {
   return game ? game->mMusicGenerator.Get() : nullptr;
 }
 
-// The glow of the ship's trails, while there are none: a neutral tint.
+// The glow of a ship without trails: a neutral tint.
 constexpr engine::Color kUntrailedGlow = engine::Color::white();
 
 }  // namespace
@@ -38,8 +38,7 @@ float Player::ShadowPowerDepleteTime() const {
 
 void Player::UpdatePowerMeter(float dt) {
   engine::Color meterColor = engine::Color::white();
-  seam::NotBuilt("Player.mTrails (the glow colours of the ship's trails)", false);
-  engine::Color glowColor = kUntrailedGlow;
+  engine::Color glowColor = TrailGlowColor(mPowerupBoostTimeLeft > 0, kUntrailedGlow);
   const float previous = mCurrentPowerLevelScale;
   // A speed boost runs on stored power: the meter stays full whatever the sun says.
   if (mPowerupBoostTimeLeft > 0) mCurrentLightLevel = 1;
@@ -83,7 +82,7 @@ void Player::UpdatePowerMeter(float dt) {
   }
   if (engine::MeshRenderer* meter = mMeterMesh.Get()) meter->material()->SetColor(meterColor);
   if (shipGlowMaterial) shipGlowMaterial->SetColor("_TintColor", glowColor);
-  seam::NotBuilt("TrailData.UpdateTrailColor", false);
+  UpdateTrailColors(mPowerupBoostTimeLeft > 0);
 }
 
 engine::Routine Player::BlinkMeter() {

@@ -2,8 +2,9 @@
 """Writes the craft's ship and trail templates into data/scenes/Main.json (replacing earlier ones).
 
 Six ships and five trails, one per store entry (data/Store/Items.json, by m_Index), each built from the engine's
-primitives so that every choice looks different in flight. The flight tuning is the same for every ship: the
-store sells looks, not speed. Why each value: see data/scenes/Tuning.md.
+primitives so that every choice looks different in flight; with each ship its booster mounts, wing-tip effects,
+planar shadow and whiz-by rays, and the ground-blur template they share. The flight tuning is the same for every
+ship: the store sells looks, not speed. Why each value: see data/scenes/Tuning.md.
 """
 import json
 import pathlib
@@ -20,7 +21,14 @@ SHIPS = [
     ("Condor", "Sphere", [0.9, 0.6, 1.6], [3.0, 0.1, 1.1], -0.2, "Concrete", "Glow"),
     ("Phoenix", "Capsule", [0.5, 0.5, 2.0], [3.2, 0.06, 0.8], 0.4, "Gold", "Steel"),
 ]
-TRAILS = [("Vapour", "Steel"), ("Ember", "Gold"), ("Aurora", "Glass"), ("Comet", "Glow"), ("Solar Flare", "Facade")]
+# name, normal tint, boosted tint, ship glow, boosted ship glow
+TRAILS = [
+    ("Vapour", [0.9, 0.95, 1, 0.55], [1, 1, 1, 0.9], [0.6, 0.7, 0.8, 0.5], [1, 1, 1, 0.8]),
+    ("Ember", [1, 0.55, 0.2, 0.6], [1, 0.85, 0.3, 0.95], [1, 0.5, 0.2, 0.5], [1, 0.8, 0.3, 0.8]),
+    ("Aurora", [0.35, 1, 0.7, 0.55], [0.6, 0.8, 1, 0.9], [0.3, 0.9, 0.6, 0.5], [0.5, 0.7, 1, 0.8]),
+    ("Comet", [0.55, 0.7, 1, 0.6], [0.85, 0.9, 1, 0.95], [0.5, 0.6, 1, 0.5], [0.8, 0.9, 1, 0.8]),
+    ("Solar Flare", [1, 0.8, 0.25, 0.6], [1, 0.35, 0.1, 0.95], [1, 0.75, 0.2, 0.5], [1, 0.4, 0.1, 0.8]),
+]
 
 # Flight tuning the scene sets on every ship (the world files set the rest, per world).
 TUNING = {
@@ -85,37 +93,91 @@ def ship(i, spec):
         part("JetL", "Cylinder", [0.1, 0.2, 0.1], "Glow", (-1.0, 0, -0.3)),
         part("JetR", "Cylinder", [0.1, 0.2, 0.1], "Glow", (1.0, 0, -0.3))]}
     jump = part("HeldJump", "Sphere", [0.25, 0.25, 0.25], "Gold", (0, 0.45, 0), oid=p + "jump")
+    # The trails hang from the two booster mounts; each mount's jet glows with the ship and bends with a roll.
+    boosters = {"name": "Boosters", "id": p + "boosters", "children": [
+        {"name": "MountL", "position": [-0.35, 0, -1.0], "children": [
+            part("BoosterJet", "Cylinder", [0.12, 0.25, 0.12], "Glow", (0, 0, 0), oid=p + "jetL")]},
+        {"name": "MountR", "position": [0.35, 0, -1.0], "children": [
+            part("BoosterJet", "Cylinder", [0.12, 0.25, 0.12], "Glow", (0, 0, 0), oid=p + "jetR")]}]}
+    for jet in (boosters["children"][0]["children"][0], boosters["children"][1]["children"][0]):
+        jet["rotation"] = [90, 0, 0]
+    # Wing-tip vapour on a hard bank (effect 0 for a right bank, 1 for a left one), spray over water.
+    tips = [wing_tip(p + "tipR", 2.2, False), wing_tip(p + "tipL", -2.2, False),
+            wing_tip(p + "waterR", 2.2, True), wing_tip(p + "waterL", -2.2, True)]
     shield = part("HeldShield", "Sphere", [1.2, 0.6, 2.2], "Glass", (0, 0, 0), oid=p + "shield")
     player = {"type": "Player", "shipName": name, "engineAudioSource": "@%s:AudioSource" % p,
               "mShipPivot": "@%spivot:Transform" % p, "mShipMesh": "@%smodel:MeshRenderer" % p,
               "mGlowMesh": "@%sglow:MeshRenderer" % p, "mTurnJets": "@%sjets" % p,
               "mCameraRoot": "@%scamroot:Transform" % p,
               "mJumpPowerupMesh": "@%sjump:MeshRenderer" % p, "mShieldPowerupMesh": "@%sshield:MeshRenderer" % p}
+    player.update({"mBoosterRoot": "@%sboosters" % p,
+                   "mBoosterJets": ["@%sjetL:MeshRenderer" % p, "@%sjetR:MeshRenderer" % p],
+                   "mGroundBlurPrefab": "@groundBlur",
+                   "wingTipFX_Default": ["@%stipR" % p, "@%stipL" % p],
+                   "wingTipFX_Water": ["@%swaterR" % p, "@%swaterL" % p]})
     player.update(TUNING)
     player.update(SOUNDS)
     return {"name": "Ship%d_%s" % (i, name), "id": p, "active": False, "layer": 11,
             "components": [{"type": "CharacterController", "mHeight": 2, "mRadius": 0.5},
-                           ENGINE_HUM, player],
+                           ENGINE_HUM, player,
+                           {"type": "WhizTrigger"},
+                           {"type": "TrailTwist", "twistObjects": ["@%sjetL" % p, "@%sjetR" % p],
+                            "rootTransform": "@%spivot:Transform" % p}],
             "children": [
-                {"name": "ShipPivot", "id": p + "pivot", "children": [model, glow, jets, jump, shield]},
+                {"name": "ShipPivot", "id": p + "pivot",
+                 "children": [model, glow, jets, jump, shield, boosters] + tips},
                 {"name": "Wind", "components": [WIND]},
                 {"name": "PlayerCameraPivot", "children": [{"name": "PlayerCameraRoot", "id": p + "camroot"}]},
+                # Flattened onto the ground from the sun; the spawn manager gives it the ship's mesh.
+                {"name": "Shadow", "components": [
+                    {"type": "PlaneShadow", "shadowMaterial": "Materials/Library/PlanarShadow"}]},
             ]}
 
 
+def wing_tip(oid, x, water):
+    colour = [0.85, 0.93, 1, 0.7] if water else [1, 0.9, 0.75, 0.5]
+    return {"name": ("WaterSpray" if water else "WingTip") + ("R" if x > 0 else "L"), "id": oid, "active": False,
+            "position": [x, 0, -0.2],
+            "components": [{"type": "ParticleSystem", "mMaterials": [mat("Trail")], "loop": True,
+                            "rateOverTime": 60 if water else 40, "shape": 0, "shapeRadius": 0.1,
+                            "startSpeedMin": 1, "startSpeedMax": 4, "startLifetimeMin": 0.2,
+                            "startLifetimeMax": 0.4, "startSizeMin": 0.3, "startSizeMax": 0.6,
+                            "gravityModifier": 1 if water else 0, "simulationSpace": 1,
+                            "startColor": colour, "startColorMax": colour,
+                            "colorOverLifetimeEnd": [1, 1, 1, 0]}]}
+
+
 def trail(i, spec):
-    name, material = spec
-    return {"name": "Trail%d_%s" % (i, name.replace(" ", "")), "id": "trail%d" % i, "active": False,
-            "children": [part("Streak", "Cube", [0.15, 0.15, 6], material, (0, 0, -3.5))]}
+    name, tint, boosted, glow, boostedGlow = spec
+    t = "trail%d" % i
+    streak = part("Streak", "Cube", [0.15, 0.15, 6], "Trail", (0, 0, -3.5), oid=t + "streak")
+    booster = part("Booster", "Cylinder", [0.3, 1.2, 0.3], "Glow", (0, 0, -1.2), oid=t + "booster")
+    booster["rotation"] = [90, 0, 0]
+    booster["active"] = False
+    # The streak is the twisting mesh right behind the jet; the strip left in the air is the trail itself.
+    return {"name": "Trail%d_%s" % (i, name.replace(" ", "")), "id": t, "active": False,
+            "components": [
+                {"type": "TrailData", "mBoosterObject": "@" + t + "booster", "mNormalTrailColor": tint,
+                 "mBoostedTrailColor": boosted, "mNormalGlowColor": glow, "mBoostedGlowColor": boostedGlow,
+                 "mTwist": "@%sstreak:MeshRenderer" % t},
+                {"type": "TrailRenderer", "mMaterials": [mat("Trail")], "mTime": 0.5, "mStartWidth": 0.6,
+                 "mEndWidth": 0, "mMinVertexDistance": 2, "mStartColor": tint, "mEndColor": tint[:3] + [0],
+                 "mCastShadows": False, "mReceiveShadows": False}],
+            "children": [streak, booster]}
 
 
 def main():
     scene = json.loads(MAIN.read_text())
     objs = [o for o in scene["objects"]
-            if not o.get("id", "").startswith(("ship", "trail")) and o.get("id") != "playerStart"]
+            if not o.get("id", "").startswith(("ship", "trail")) and o.get("id") not in ("playerStart", "groundBlur")]
     objs.append({"name": "PlayerStartPoint", "id": "playerStart", "position": [0, 3.6, 0], "rotation": [0, 90, 0]})
     objs += [ship(i, s) for i, s in enumerate(SHIPS)]
     objs += [trail(i, t) for i, t in enumerate(TRAILS)]
+    # The blur under a fast craft; each craft makes its own copy.
+    objs.append({"name": "GroundBlur", "id": "groundBlur", "active": False, "scale": [0.6, 1, 2.5],
+                 "components": [{"type": "MeshFilter", "mMesh": "Plane"},
+                                {"type": "MeshRenderer", "mMaterials": [mat("GroundBlur")], "mCastShadows": False,
+                                 "mReceiveShadows": False}]})
     scene["objects"] = objs
     game = objs[0]["children"][0]["components"][0]
     game["mPlayerPrefab"] = ["@ship%d" % i for i in range(len(SHIPS))]

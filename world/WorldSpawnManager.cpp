@@ -7,6 +7,7 @@
 #include "core/GameRandom.h"
 #include "core/GameSeams.h"
 #include "core/GameState.h"
+#include "core/PlaneShadow.h"
 #include "core/Player.h"
 #include "core/SunPivot.h"
 #include "engine/io/Application.h"
@@ -15,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CameraShake.h"
 #include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -56,6 +58,8 @@ WorldSpawnManager::WorldSpawnManager(const WorldSpawnManager& other) : WorldSpaw
   mWaterPrefab_Transparent = other.mWaterPrefab_Transparent;
   mCloudPrefabs = other.mCloudPrefabs;
   mWhooshSoundPrefabObj = other.mWhooshSoundPrefabObj;
+  mCloudBlendInMat = other.mCloudBlendInMat;
+  mCloudMaterial = other.mCloudMaterial;
   fieldObserver = other.fieldObserver;
 }
 
@@ -71,6 +75,8 @@ void WorldSpawnManager::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "mWaterPrefab_Transparent", mWaterPrefab_Transparent);
   engine::Visit(v, "mCloudPrefabs", mCloudPrefabs);
   engine::Visit(v, "mWhooshSoundPrefabObj", mWhooshSoundPrefabObj);
+  engine::ReflectMaterial(v, "mCloudBlendInMat", mCloudBlendInMat);
+  engine::ReflectMaterial(v, "mCloudMaterial", mCloudMaterial);
 }
 
 void WorldSpawnManager::Awake() {
@@ -417,8 +423,10 @@ void WorldSpawnManager::TeleportEverythingToOrigin() {
                                     [o](const engine::Ref<SceneObject>& r) { return r.Get() == o; });
     if (!listed) teleportListHelper.emplace_back(o);
   }
-  // Rival score markers and active clouds join the list once they exist.
-  seam::NotBuilt("WorldSpawnManager.TeleportEverythingToOrigin: score markers and clouds", false);
+  for (const engine::Ref<FloatingScoreText>& marker : skyScoreData)
+    if (FloatingScoreText* m = marker.Get()) teleportListHelper.emplace_back(&m->gameObject());
+  for (size_t i = 0; i < mActiveClouds.size(); ++i)
+    if (Cloud* cloud = mActiveClouds[i].Get()) teleportListHelper.emplace_back(&cloud->gameObject());
 
   const auto n = static_cast<int32_t>(p->transform().position().x / GridSize());
   const float shift = -static_cast<float>(n) * GridSize();
@@ -437,7 +445,7 @@ void WorldSpawnManager::TeleportEverythingToOrigin() {
 // ---------------------------------------------------------------------------------------------------------
 // Small services
 
-void WorldSpawnManager::SetupShadowComponent(seam::PlaneShadow* shadow, engine::Renderer* renderer) {
+void WorldSpawnManager::SetupShadowComponent(PlaneShadow* shadow, engine::Renderer* renderer) {
   if (!shadow) return;
   if (ShaderModel < 30) {
     shadow->SetEnabled(false);

@@ -17,7 +17,7 @@
 //
 // The source is split by concern: WorldSpawnManager.cpp (run start, clean-up, the frame), ...Chunks.cpp
 // (chunk slots and rows), ...Stages.cpp (regions and pattern choice), ...Pools.cpp (pools and recycling) and
-// ...Ambient.cpp (what later parts of the game bring: clouds, pickups, portals).
+// ...Ambient.cpp (clouds, whiz-by sounds, pickup effects, score markers).
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,11 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
+#include "engine/math/Color.h"
+#include "world/Cloud.h"
+#include "world/FloatingScoreText.h"
 #include "world/Powerup.h"
+#include "world/RefQueue.h"
 
 class Player;
 class SpawnObjectInfo;
@@ -39,12 +43,11 @@ class SpawnObjectScriptBase;
 class ChunkSpawnPattern;
 class WorldDefinition;
 namespace engine {
+class Material;
 class Renderer;
 class SceneObject;
 }  // namespace engine
-namespace seam {
 class PlaneShadow;
-}
 
 // A stack of spawned objects: a class pool (the ready copies of one object definition) or a chunk's list of
 // the objects it placed.
@@ -198,7 +201,7 @@ class WorldSpawnManager : public engine::Component {
   // True inside the 90-degree wedge opening toward +x from 10 units behind the craft, widened by checkRadius.
   bool ObjectIsRelevantToPlayer(engine::Vector3 position, float checkRadius) const;
   void TeleportEverythingToOrigin();
-  void SetupShadowComponent(seam::PlaneShadow* shadow, engine::Renderer* renderer);
+  void SetupShadowComponent(PlaneShadow* shadow, engine::Renderer* renderer);
   // Duplicates are allowed: an object registered twice is recycled once.
   void AddRoundCleanupObj(engine::SceneObject* obj);
   Player* player() const;
@@ -264,18 +267,45 @@ class WorldSpawnManager : public engine::Component {
   SpawnObjectInfo* GetSpawnableDefFromObj(engine::SceneObject* obj) const;
   bool ObjectIsInPool(const SpawnObjectScriptBase* object) const;
 
-  // --- What later parts bring (WorldSpawnManagerAmbient.cpp) ----------------------------------------------
-  // Clouds, whiz-by sounds, pickup effects and rival score markers.
+  // --- Ambient services (WorldSpawnManagerAmbient.cpp) ----------------------------------------------------
+  // Clouds placed far ahead now and then, whiz-by whooshes near buildings, pickup hit effects and the score
+  // markers in the sky. Everything is pooled at world set-up, so a run normally makes none.
+  static constexpr int32_t kCloudPoolSize = 32;
+  static constexpr float kCloudSpawnInterval = 600;
+  static constexpr int32_t kWhooshPoolSize = 10;
+  static constexpr float kPowerupRecycleLifetime = 0.75f;
+  // Set in the scene: the fade-in material and the shared final one.
+  std::shared_ptr<engine::Material> mCloudBlendInMat;
+  std::shared_ptr<engine::Material> mCloudMaterial;
+  engine::Color mCloudColor = engine::Color::white();
+  RefQueue<Cloud> mCloudPool{20};
+  RefQueue<Cloud> mActiveClouds{20};
+  std::vector<engine::Ref<engine::SceneObject>> WhizbyObjects;
+  // One queue of two effects per pickup kind, by Powerup::PowerupType.
+  std::vector<RefQueue<engine::SceneObject>> mPowerupEffectPools;
+  std::vector<engine::Ref<FloatingScoreText>> skyScoreData;
+
   void InitClouds();
   void InitPowerupFX();
   void CreateWhizByObjects();
   void InitializeInWorldScores();
   void UpdateClouds();
+  Cloud* SpawnACloud();
+  Cloud* GetCloud();
+  void RecycleCloud(Cloud* cloud);
   void RecycleAllClouds();
   void DestroyCloudPool();
+  engine::Routine BlendInCloud(engine::Ref<Cloud> cloud);
+  void PlayWhizby(engine::Vector3 pos, float timeToPass);
+  engine::SceneObject* GetWhizByObj(engine::Vector3 pos);
+  engine::Routine DoWhizby(engine::Ref<engine::SceneObject> obj, float timeToPass);
+  void RecycleWhizByObj(engine::SceneObject* obj);
   void DestroyPowerupFXPools();
   void DestroyWhizByObjects();
-  void DestroyInWorldScores();
+  void CleanupAllInWorldScoreData();
+  // A marker for each entry above 5000 points, in list order (the gathering's answer).
+  void AddInWorldScores(const std::vector<FloatingScoreData>& list);
+  void DestroyInWorldScores() { CleanupAllInWorldScoreData(); }
   // The magnet ability widens every pickup's collision radius: 2 for the magnet, 4 for the strong one.
   static float CalculatePowerupScale();
   // A purchase or the player screen changed the abilities: the next run rebuilds the craft, and the pickups
@@ -285,6 +315,7 @@ class WorldSpawnManager : public engine::Component {
   void PlayPowerupFX(int32_t kind, Powerup* powerup, engine::Vector3 position);
   engine::SceneObject* GetPowerupFX(int32_t kind, Powerup* powerup);
   void RecyclePowerupFX(Powerup* powerup, engine::SceneObject* effect, int32_t kind);
+  engine::Routine RecyclePowerupFX_Internal(engine::Ref<engine::SceneObject> effect, std::string ownerName);
 
   // --- Component ------------------------------------------------------------------------------------------
   void Reflect(engine::FieldVisitor& v) override;

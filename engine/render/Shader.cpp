@@ -23,8 +23,7 @@ std::vector<ShaderGlobalValue>& Globals() {
   return g;
 }
 
-ShaderGlobalValue& GlobalSlot(std::string_view name, ShaderPropertyType type) {
-  int id = Shader::PropertyToID(name);
+ShaderGlobalValue& GlobalSlot(int id, ShaderPropertyType type) {
   for (auto& g : Globals())
     if (g.id == id) {
       g.type = type;
@@ -32,6 +31,10 @@ ShaderGlobalValue& GlobalSlot(std::string_view name, ShaderPropertyType type) {
     }
   Globals().push_back({id, type, {}, {}, nullptr});
   return Globals().back();
+}
+
+ShaderGlobalValue& GlobalSlot(std::string_view name, ShaderPropertyType type) {
+  return GlobalSlot(Shader::PropertyToID(name), type);
 }
 
 ShaderProperty P(const char* name, ShaderPropertyType t, Vector4 def) { return {Shader::PropertyToID(name), t, def}; }
@@ -140,6 +143,7 @@ void Shader::SetGlobalVector(std::string_view name, Vector4 v) {
 void Shader::SetGlobalMatrix(std::string_view name, const Matrix4x4& m) {
   GlobalSlot(name, ShaderPropertyType::Matrix).matrix = m;
 }
+void Shader::SetGlobalMatrix(int id, const Matrix4x4& m) { GlobalSlot(id, ShaderPropertyType::Matrix).matrix = m; }
 void Shader::SetGlobalTexture(std::string_view name, std::shared_ptr<Texture> t) {
   GlobalSlot(name, ShaderPropertyType::Texture).texture = std::move(t);
 }

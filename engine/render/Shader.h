@@ -59,6 +59,8 @@ public:
   static void SetGlobalFloat(std::string_view name, float v);
   static void SetGlobalVector(std::string_view name, Vector4 v);
   static void SetGlobalMatrix(std::string_view name, const Matrix4x4& m);
+  // By interned id: what a caller that publishes every frame uses, so no name is looked up.
+  static void SetGlobalMatrix(int id, const Matrix4x4& m);
   static void SetGlobalTexture(std::string_view name, std::shared_ptr<Texture> t);
   static Vector4 GetGlobalVector(std::string_view name);
   static Matrix4x4 GetGlobalMatrix(std::string_view name);
