@@ -97,10 +97,6 @@ void OstrelAnalytics::SendLevelUp(int32_t) { NotBuilt("OstrelAnalytics.SendLevel
 
 void OstrelUser::Instance() { NotBuilt("OstrelUser.Instance"); }
 
-
-void ScreenOps::UpdateSelectedAbilities(engine::Component*, Player*) {
-  NotBuilt("VantorScreen_ObjectivesPanel.UpdateSelectedAbilities");
-}
 void ScreenOps::EnableWorldsScreenInEditorMode(engine::Component*) {
   NotBuilt("VantorScreen_Worlds.EnableScreenWithMode");
 }

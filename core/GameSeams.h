@@ -119,8 +119,6 @@ public:
 // Screen operations the controller calls that the screens do not have yet.
 class ScreenOps {
 public:
-  // VantorScreen_ObjectivesPanel.UpdateSelectedAbilities(player).
-  static void UpdateSelectedAbilities(engine::Component* objectivesPanel, Player* player);
   // VantorScreen_Worlds.EnableScreenWithMode(LevelEditor).
   static void EnableWorldsScreenInEditorMode(engine::Component* worldsScreen);
   // The worlds screen's browse mode (LevelEditor 1, UserWorlds 2), set before it opens.

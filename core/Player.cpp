@@ -810,7 +810,6 @@ void Player::OverrideStage(int32_t stage) {
   if (WorldSpawnManager* manager = game ? game->spawnManager() : nullptr) manager->OverrideStage(stage);
 }
 void Player::SetupTrails(int32_t) { seam::NotBuilt("Player.SetupTrails", false); }
-void Player::TryHint(const char*) { seam::NotBuilt("HintManager.TryHint"); }
 void Player::UpdateGroundBlur() { seam::NotBuilt("Player.UpdateGroundBlur", false); }
 void Player::UpdateTrailTwist(float) { seam::NotBuilt("Player.UpdateTrailTwist", false); }
 void Player::UpdateWingtipFX(bool fx0On, bool fx1On) {
