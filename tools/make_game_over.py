@@ -166,7 +166,11 @@ levelup = obj("Screen_Levelup", (0, 0, 0), [
 
 # Code events live outside the screens they show: a code event is found among active objects only.
 events = [
-    event("DeathScreen_Activate", "gameover", ifDisabledOnPlay="EnableThenPlay", resetOnPlay=True),
+    # The objectives panel of the last game over goes at once and comes in again with the right panel.
+    obj("DeathScreen_Activate", (0, 0, 0), [
+        {"type": "UIPlayTween", "tweenTarget": "@gameover", "ifDisabledOnPlay": "EnableThenPlay", "resetOnPlay": True},
+        {"type": "UIPlayTween", "tweenTarget": "@rightPanel", "playDirection": "Reverse",
+         "disableWhenFinished": "DisableAfterReverse"}]),
     event("DeathScreen_Deactivate", "gameover", playDirection="Reverse", disableWhenFinished="DisableAfterReverse"),
     event("DeathScreen_Left_Activate", "leftPanel", ifDisabledOnPlay="EnableThenPlay", resetOnPlay=True),
     event("DeathScreen_Right_Activate", "rightPanel", ifDisabledOnPlay="EnableThenPlay", resetOnPlay=True),

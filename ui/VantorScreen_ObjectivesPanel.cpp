@@ -111,8 +111,11 @@ void P::OnScreenEnabled() {
       }
     }
     for (int i = 0; i < 3; ++i) {
-      engine::World* w = engine::World::TryGet();
-      abilityIconRoots[static_cast<size_t>(i)] = w ? w->Find("GameOver_ability_slot_" + std::to_string(i)) : nullptr;
+      // The panel's own slots first: a locked slot is hidden, and a hidden object is found by path only.
+      const std::string name = "GameOver_ability_slot_" + std::to_string(i);
+      SceneObject* slot = ChildAt(&gameObject(), name);
+      if (engine::World* w = engine::World::TryGet(); !slot && w) slot = w->Find(name);
+      abilityIconRoots[static_cast<size_t>(i)] = slot;
     }
     initialized = true;
   }

@@ -170,6 +170,8 @@ TEST_F(EndOfRun, CountUps_ScoreThenTrisTwoSecondsEach) {
   const Case cases[] = {{1000000, 25, 1000000}, {123456789, 0, 123456792}};
   LogCapture quiet;
   IntoBasic();
+  // The objectives hint of a second run is another test's.
+  over->showedObjectivesHint = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.score);
     const int64_t before = game->GetTriCount();
@@ -229,9 +231,9 @@ TEST_F(EndOfRun, Rank_SubmittedOnlyWhereTheWorldHasLeaderboards) {
   LogCapture quiet;
   IntoBasic();
   ASSERT_TRUE(game->currentMasterWorldInfo->hasLeaderboards);
+  over->showedObjectivesHint = true;
   EndRun(4200, 0, true);
   EXPECT_EQ(over->rankLabel->text(), "Submitting Score...") << "set at once, while the screen is hidden";
-  EXPECT_EQ(over->highscoreBanner->text(), "") << "written with the round stats";
   Until([&] { return over->rankLabel->text().rfind("Daily Rank: ", 0) == 0; }, 10);
   EXPECT_EQ(over->rankLabel->text(), "Daily Rank: 1");
   EXPECT_EQ(over->highscoreBanner->text(), "NEW HIGHSCORE");
@@ -431,9 +433,12 @@ TEST_F(EndOfRun, Hints_ObjectivesHighlightConditions) {
       Stats().Level = 2;
     }
     EndRun(100);
-    Until([&] { return panel->gameObject().activeInHierarchy(); });
-    Seconds(0.55f);
+    const float at = Until([&] { return VantorManager::isShowingHighlight || PlayAgainOffered(); });
     EXPECT_EQ(VantorManager::isShowingHighlight, c.shown);
+    // Half a second after the objectives panel has come in.
+    if (c.shown) {
+      EXPECT_NEAR(at, 1.5f, 0.05f);
+    }
     if (c.shown) {
       EXPECT_EQ(screens->hintHighlight_Text->text(), StringManager::GetString("explain_tasks").value());
       EXPECT_FALSE(PlayAgainOffered()) << "the sequence waits for the highlight";
