@@ -77,7 +77,7 @@ left = obj("LeftPanel", (-318, 0, 0), [{"type": "UIPanel", "depth": 31}, fade_in
 
 # --- The objectives panel ---------------------------------------------------------------------------------------
 xp_pip = obj("XPPip", (0, 0, 0), [], [
-    obj("UnactiveVisual", (0, 0, 0), [sprite(24, 24, 36, [0.05, 0.05, 0.1, 1], "tri", spriteType="Simple")]),
+    obj("UnactiveVisual", (0, 0, 0), [sprite(24, 24, 36, [0.32, 0.34, 0.48, 1], "tri", spriteType="Simple")]),
     obj("ActiveVisual", (0, 0, 0), [sprite(24, 24, 37, GOLD, "tri", spriteType="Simple"), pop(0.25, 1.8)],
         id="xpPipLit", active=False),
     obj("Activate", (0, 0, 0), [{"type": "UIPlayTween", "tweenTarget": "@xpPipLit", "ifDisabledOnPlay": "EnableThenPlay",
@@ -101,7 +101,7 @@ objective = obj("Objective_0", (0, 0, 0), [], [
 
 
 def ability_slot(i):
-    return obj("GameOver_ability_slot_%d" % i, (-84 + 84 * i, -168, 0), [sprite(68, 68, 34, [0.2, 0.24, 0.42, 1], "panel")], [
+    return obj("GameOver_ability_slot_%d" % i, (-84 + 84 * i, -200, 0), [sprite(68, 68, 34, [0.2, 0.24, 0.42, 1], "panel")], [
         obj("icon", (0, 0, 0), [sprite(48, 48, 35, [1, 1, 1, 1], "tri", spriteType="Simple")], active=False)],
         active=False)
 
@@ -117,11 +117,12 @@ objectives = obj("Screen_Objectives", (0, 0, 0), [
     obj("XPTally", (0, 190, 0), [{"type": "UIGrid", "arrangement": "Horizontal", "cellWidth": 28, "cellHeight": 26,
                                   "pivot": "Center"}], id="tally"),
     obj("MaxLevelMsg", (0, 190, 0), [label("MAXIMUM LEVEL", 24, 400, 30, 32, GOLD)], id="maxLevel", active=False),
-    obj("ObjectivesCenter", (0, 40, 0), [], id="objCenter"),
-    obj("Objectives", (0, 140, 0), [{"type": "UITable", "columns": 1, "padding": [0, 6]}], [objective], id="objTable"),
-    obj("AbilitiesCaption", (0, -116, 0), [label("ABILITIES", 20, 300, 26, 32, DIM_TEXT)]),
+    obj("ObjectivesCenter", (0, 16, 0), [], id="objCenter"),
+    # The table lays its rows out from its left edge.
+    obj("Objectives", (-260, 150, 0), [{"type": "UITable", "columns": 1, "padding": [0, 6]}], [objective], id="objTable"),
+    obj("AbilitiesCaption", (0, -148, 0), [label("ABILITIES", 20, 300, 26, 32, DIM_TEXT)]),
     ability_slot(0), ability_slot(1), ability_slot(2),
-    button("ConfigureShipBtn", "btnConfigure", (0, -252, 0), 300, 60, "CONFIGURE SHIP", {"onLeft": "@btnPlayAgain"},
+    button("ConfigureShipBtn", "btnConfigure", (0, -268, 0), 300, 60, "CONFIGURE SHIP", {"onLeft": "@btnPlayAgain"},
            size=24),
     xp_pip,
 ], id="objectives")

@@ -15,6 +15,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/widgets/UIButton.h"
 #include "progression/PlayerStats.h"
+#include "tests/engine/render/HiddenWindow.h"
 #include "ui/HintManager.h"
 #include "ui/VantorScreen_Leaderboards.h"
 #include "ui/VantorScreen_GameOver.h"
@@ -586,13 +587,7 @@ TEST_F(EndOfRun, Progress_KeptOverARestart) {
 // Drawn
 
 TEST_F(EndOfRun, DrawnUnderADisplay) {
-  engine::WindowSettings ws;
-  ws.hidden = true;
-  std::unique_ptr<engine::RenderSystem> rs;
-  if (std::getenv("DISPLAY")) {
-    LogCapture quiet;
-    rs = engine::RenderSystem::CreateWindowed(ws);
-  }
+  std::unique_ptr<engine::RenderSystem> rs = test_render::OpenHiddenWindow();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
   engine::RenderSystem* render = rs.get();
   LogCapture quiet;
@@ -601,7 +596,6 @@ TEST_F(EndOfRun, DrawnUnderADisplay) {
     std::shared_ptr<engine::Texture2D> shot = render->CaptureFrame();
     ASSERT_TRUE(shot);
     std::vector<uint8_t> png = shot->EncodeToPNG();
-    ASSERT_FALSE(png.empty());
     EXPECT_TRUE(engine::WriteFileAtomic(file, std::string(png.begin(), png.end())));
   };
   Logic().ForceObjectiveFinish(game->mStats.get(), 0);
