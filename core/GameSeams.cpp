@@ -94,6 +94,9 @@ void OstrelAnalytics::UpdatePlaytime() {
 }
 
 void OstrelAnalytics::SendLevelUp(int32_t) { NotBuilt("OstrelAnalytics.SendLevelUp"); }
+void OstrelAnalytics::SetRoundTotal(const std::string&, int64_t) { NotBuilt("OstrelAnalytics.SetRoundTotal"); }
+void OstrelAnalytics::EndRound() { NotBuilt("OstrelAnalytics.EndRound"); }
+void OstrelAnalytics::SendAndClearRoundTotal() { NotBuilt("OstrelAnalytics.SendAndClearRoundTotal"); }
 
 void OstrelUser::Instance() { NotBuilt("OstrelUser.Instance"); }
 

@@ -109,6 +109,10 @@ public:
   static void UpdatePlaytime();
   // The "Level_Up" event with the new level, on every level-up.
   static void SendLevelUp(int32_t level);
+  // A run's totals ("RoundTriCount", "Score"), the end of the run and the report of its totals.
+  static void SetRoundTotal(const std::string& key, int64_t value);
+  static void EndRound();
+  static void SendAndClearRoundTotal();
 };
 
 class OstrelUser {

@@ -50,15 +50,14 @@ namespace {
 
 float Sign(float v) { return Mathf::Sign(v); }
 
-// The main camera: the one the controller names, else the scene's.
-engine::Camera* MainCamera() {
+}  // namespace
+
+engine::Camera* Player::MainCamera() {
   if (GameState* game = GameState::Instance())
     if (engine::SceneObject* cam = game->primaryCamera.Get())
       if (engine::Camera* c = cam->GetComponent<engine::Camera>()) return c;
   return engine::Camera::main();
 }
-
-}  // namespace
 
 void Player::PowerMeterLevel::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "mMeterScale", mMeterScale);
@@ -130,6 +129,7 @@ void Player::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "mMagnetFXPrefab", mMagnetFXPrefab);
   engine::Visit(v, "mBoosterJets", mBoosterJets);
   engine::Visit(v, "SkyMessageTemplate", SkyMessageTemplate);
+  ReflectCrashAndSequences(v);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -667,6 +667,7 @@ void Player::StartRound(std::shared_ptr<CurrentRoundStats> stats, std::shared_pt
   sunWentDownThisRound = false;
   CleanupRound();
   bDead = false;
+  roundEndDone = false;
   deathMethodStr.clear();
   mGryoWheel = 0;
   doingBarrelRoll = false;
@@ -764,14 +765,17 @@ void Player::CleanupRound() {
   GameState* game = GameState::Instance();
   if (mCameraRoot && game)
     if (engine::Transform* rig = game->primaryCameraRoot.Get()) rig->SetParent(nullptr, true);
-  seam::NotBuilt("Player.CleanupRound: the death screenshot");
+  DiscardDeathScreenshot();
+  if (engine::SceneObject* pivot = deathCameraPivot.Get()) {
+    // The camera rig may still ride on the death swing; it must not go with it.
+    if (engine::Transform* rig = mCamera.Get(); rig && rig->parent() == &pivot->transform()) rig->SetParent(nullptr, true);
+    engine::Destroy(pivot);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // What other parts of a run bring
 
-void Player::ForceGameOver(const std::string&) { seam::NotBuilt("Player.ForceGameOver"); }
-void Player::EndRound(Player*) { seam::NotBuilt("Player.EndRound"); }
 void Player::NotifyEnteringPortal(Player* player) {
   if (!player) return;
   CountStat(PlayerStatType::UserPortalsUsed, 1);
@@ -801,10 +805,6 @@ bool Player::SetHighscoreIfNecessary(Player*, int64_t score) {
   return isNewBest;
 }
 
-void Player::EndRoundCommon(const std::string&) { seam::NotBuilt("Player.EndRoundCommon"); }
-void Player::Die() { seam::NotBuilt("Player.Die"); }
-void Player::DoShieldSequence() { seam::NotBuilt("Player.DoShieldSequence"); }
-void Player::DoWarpSequence() { seam::NotBuilt("Player.DoWarpSequence"); }
 void Player::OverrideStage(int32_t stage) {
   GameState* game = GameState::Instance();
   if (WorldSpawnManager* manager = game ? game->spawnManager() : nullptr) manager->OverrideStage(stage);

@@ -33,7 +33,9 @@
 namespace engine {
 class AudioClip;
 class AudioSource;
+class Camera;
 class CharacterController;
+struct ControllerColliderHit;
 class Projector;
 class Renderer;
 class Material;
@@ -198,12 +200,58 @@ public:
   std::shared_ptr<engine::Texture> GetTextureFromInt(int32_t decal) const;
   void CleanupRound();
 
-  // --- Other parts of a run, not built yet ------------------------------------------------------------------
-  // Each says once that it is not built yet.
+  // --- Collisions, death and the end of a run (PlayerCrash.cpp) --------------------------------------------
+  // A building touched while the craft moves: a glance bends and slows it, a head-on crash kills it (or
+  // spends a shield).
+  void OnControllerColliderHit(const engine::ControllerColliderHit& hit) override;
+  // Kills the craft once; the method names what killed it (empty: nothing in particular).
+  void Die(const std::string& deathMethod = "");
+  // The end-of-run screen's text for a death by that method.
+  static std::string DeathMessage(const std::string& deathMethod);
   // A game-over event: ends the run at once with the message.
   void ForceGameOver(const std::string& message);
+  // The game state's end of a run: the run's time, its tris, the analytics and the death camera.
   static void EndRound(Player* player);
   static void NotifyEnteringPortal(Player* player);
+  const std::string& DeathMethod() const { return deathMethodStr; }
+  int32_t LatestRoundTime() const { return latestRoundTime; }
+  bool Dead() const { return bDead; }
+  bool ReadyToRestart() const { return bReadyToRestart; }
+  // The screen at the moment of a death, kept until written or discarded.
+  void CaptureDeathScreenshot();
+  void WriteDeathScreenshot();
+  void DiscardDeathScreenshot();
+  // The main camera: the one the controller names, else the scene's.
+  static engine::Camera* MainCamera();
+
+  engine::Ref<engine::SceneObject> mParticlePrefab;
+  engine::Ref<engine::SceneObject> mDeathFXTemplate;
+  engine::Ref<engine::SceneObject> spawnedDeathFX;
+  engine::Ref<engine::SceneObject> mDeathEmberFXTemplate;
+  std::shared_ptr<engine::AudioClip> Sound_ScrapeBuilding;
+  std::shared_ptr<engine::AudioClip> Sound_Crashed;
+  bool bReadyToRestart = false;
+  float mLastGlanceTime = 0;
+  int32_t latestRoundTime = 0;
+  std::shared_ptr<engine::Texture2D> deathScreenshot;
+  // The swing of the death camera; removed when the next run starts.
+  engine::Ref<engine::SceneObject> deathCameraPivot;
+  // The end-of-run steps have run for this run: a second road to the end finds them done.
+  bool roundEndDone = false;
+
+  // --- Shield, region warp and pain (PlayerSequences.cpp) ---------------------------------------------------
+  std::shared_ptr<engine::AudioClip> Sound_UseShield;
+  engine::Ref<engine::SceneObject> mShieldPortalPrefab;
+  engine::Ref<engine::SceneObject> mWarpPortalPrefab;
+  // The shield's search for a free spot gives up after this many heights and keeps the craft where it is.
+  static constexpr int kShieldSpotTries = 16;
+  // The free spot above `from` the shield lifts the craft to, looking along forward.
+  static engine::Vector3 FindShieldSpot(engine::Vector3 from, engine::Vector3 forward);
+  // Start the sequences as routines on the craft.
+  void DoShieldSequence();
+  void DoWarpSequence();
+  void DoPainEffect();
+
   // The end of a run records the world's all-time and daily bests. True for a new all-time best. Nothing is
   // saved here.
   static bool SetHighscoreIfNecessary(Player* player, int64_t score);
@@ -315,11 +363,7 @@ public:
   // The steps every end of a run shares.
   void EndRoundCommon(const std::string& deathMessage);
 
-  // Death, the shield and warp sequences, hints, trails and flight effects, the horizon: each one's own part
-  // of the game brings it.
-  void Die();
-  void DoShieldSequence();
-  void DoWarpSequence();
+  // Hints, trails and flight effects, the horizon: each one's own part of the game brings it.
   void OverrideStage(int32_t stage);
   // Builds the craft's trails from entry trailIndex of the controller's trail templates.
   void SetupTrails(int32_t trailIndex);
@@ -351,4 +395,13 @@ private:
   engine::Routine LerpTextObjectColor(engine::Ref<engine::Renderer> renderer, engine::Color from, engine::Color to,
                                       float time);
   engine::Routine CleanupObjectWhenPlayerPasses(engine::Ref<engine::SceneObject> obj);
+  void ReflectCrashAndSequences(engine::FieldVisitor& v);
+  engine::Routine DeathSequence(std::string message);
+  engine::Routine DoDeathSequence();
+  engine::Routine DoGameOverCameraSequence();
+  engine::Routine DoShieldEvent();
+  engine::Routine DoRegionWarp();
+  engine::Routine DoPainEffectRoutine();
+  // Ends a shield or warp sequence that its run outlived: flags down, collisions back.
+  void AbandonSequences();
 };

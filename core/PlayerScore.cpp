@@ -232,7 +232,7 @@ void Player::NotifyTouchedPowerup(int32_t type, std::shared_ptr<engine::AudioCli
       const engine::Ref<Player> self(this);
       mDesiredVelocity *= 0.25f;
       if (sun) sun->HitPainPowerup();
-      seam::NotBuilt("Player.DoPainEffect");
+      DoPainEffect();
       FireGameEvent("HitPainObject", this, true);
       if (!self.Get()) return;
       CountStat(PlayerStatType::Collisions, 1);

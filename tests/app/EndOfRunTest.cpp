@@ -66,18 +66,26 @@ protected:
   PlayerStats& Logic() { return *game->mStatsLogic; }
   Player* Craft() { return game->mPlayer.Get(); }
 
-  // The run ends as the craft ends it: the end-of-run screen hears of it first, the run's tris join the
-  // balance, the game-over state begins and the game-over camera sequence shows the screen.
-  void EndRun(int64_t score, int32_t tris = 0, bool newBest = false) {
+  // The run ends as a world's game-over event ends it, with this score and these tris: the end-of-run
+  // screen hears of it first, the tris join the balance, the game-over state begins; the screen is still
+  // hidden.
+  void EndRunHidden(int64_t score, int32_t tris = 0) {
     ASSERT_NE(Craft(), nullptr);
     Craft()->roundStats->score = score;
     Craft()->roundStats->trisCollected = tris;
-    game->AddTris(tris);
-    over->NotifyRoundFinished("You crashed into a building", newBest);
-    game->NotifyPlayerDied();
+    Craft()->ForceGameOver("You crashed into a building");
     ASSERT_EQ(game->mCurrentState, GS_GameOver);
-    VantorManager::ActivateCodeEvent("DeathScreen_Activate");
+    EXPECT_FALSE(over->gameObject().activeInHierarchy());
+  }
+  // Then the game-over camera sequence shows the screen.
+  void WaitShown() {
+    for (int i = 0; i < 300 && !over->gameObject().activeInHierarchy(); ++i) mWorld->Step();
+    ASSERT_TRUE(over->gameObject().activeInHierarchy());
     shownAt = engine::Time::time();
+  }
+  void EndRun(int64_t score, int32_t tris = 0) {
+    EndRunHidden(score, tris);
+    WaitShown();
   }
   void Seconds(float s) {
     const int frames = static_cast<int>(std::lround(s * 60));
@@ -233,8 +241,9 @@ TEST_F(EndOfRun, Rank_SubmittedOnlyWhereTheWorldHasLeaderboards) {
   IntoBasic();
   ASSERT_TRUE(game->currentMasterWorldInfo->hasLeaderboards);
   over->showedObjectivesHint = true;
-  EndRun(4200, 0, true);
+  EndRunHidden(4200);
   EXPECT_EQ(over->rankLabel->text(), "Submitting Score...") << "set at once, while the screen is hidden";
+  WaitShown();
   Until([&] { return over->rankLabel->text().rfind("Daily Rank: ", 0) == 0; }, 10);
   EXPECT_EQ(over->rankLabel->text(), "Daily Rank: 1");
   EXPECT_EQ(over->highscoreBanner->text(), "NEW HIGHSCORE");
@@ -563,7 +572,7 @@ TEST_F(EndOfRun, Progress_KeptOverARestart) {
   LogCapture quiet;
   IntoBasic();
   Logic().ForceObjectiveFinish(game->mStats.get(), 1);
-  EndRun(7777, 40, true);
+  EndRun(7777, 40);
   Until([&] { return LevelupOpen(); });
   while (LevelupOpen()) {
     panel->LevelUpNextButton();
@@ -573,6 +582,8 @@ TEST_F(EndOfRun, Progress_KeptOverARestart) {
   const int32_t tris = game->GetTriCount();
   const int32_t xp = Stats().mXpTowardsNextLevel;
   ASSERT_EQ(Stats().Level, 2);
+  std::string allTimeKey, dailyKey;
+  ASSERT_TRUE(GameState::GetSaveKeysForLevel(game->currentMasterWorldInfo, allTimeKey, dailyKey));
   Quit();
 
   Start();
@@ -581,6 +592,7 @@ TEST_F(EndOfRun, Progress_KeptOverARestart) {
   EXPECT_EQ(game->mStats->Level, 2);
   EXPECT_EQ(game->mStats->mXpTowardsNextLevel, xp);
   EXPECT_EQ(game->GetTriCount(), tris);
+  EXPECT_EQ(SaveGame::GetLong(allTimeKey, 0), 7777) << "the new best";
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -601,7 +613,7 @@ TEST_F(EndOfRun, DrawnUnderADisplay) {
   Logic().ForceObjectiveFinish(game->mStats.get(), 0);
   Logic().ForceObjectiveFinish(game->mStats.get(), 1);
   Seconds(2);
-  EndRun(1234567, 12, true);
+  EndRun(1234567, 12);
   Seconds(1.6f);
   const int64_t mid = Number(ScoreText());
   EXPECT_GT(mid, 0);

@@ -352,14 +352,18 @@ TEST_F(PlayerFlightTest, Craft_Stall_TableOfWhenItApplies) {
   FlyingCraft();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    engine::LogCapture quiet;
+    // Each case in a fresh run: a death, a shield or the sunset takes the craft out of this one.
+    player->StartRound(game->roundStats, player->playerDef);
+    SetState(GS_Playing);
+    Frames(3);
+    // The distance counts from here: the fresh run's full-speed frames are not this case's.
+    game->roundStats->prevXPos = player->transform().position().x;
     game->roundStats->distance = c.distance;
     game->roundStats->numShieldPowerups = c.shields;
     player->mCurrentLightLevel = c.light;
     player->bNoDeath = c.noDeath;
-    // Each case from a live craft (the sunset case ends the run).
-    player->bDead = false;
     player->mDesiredVelocity = {10, 0, 0};  // below the stall speed of 60
-    engine::LogCapture quiet;
     CallJournal::Begin();
     Frames(1);
     const std::vector<std::string> calls = CallJournal::End();

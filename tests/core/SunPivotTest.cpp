@@ -37,6 +37,8 @@ protected:
   void StartRun() {
     FlatGround();
     FlyingCraft();
+    // The shade walls stand in the craft's way: stopped there, it would stall and end these runs.
+    player->bNoDeath = true;
     LogCapture quiet;
     sun->SetPlayer(player);
     sun->ResetRound(game->worldDef);
