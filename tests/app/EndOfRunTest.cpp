@@ -5,6 +5,7 @@
 // test's working folder as end-of-run-count-up.png (mid count-up) and end-of-run-level-up.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -593,6 +594,95 @@ TEST_F(EndOfRun, Progress_KeptOverARestart) {
   EXPECT_EQ(game->mStats->mXpTowardsNextLevel, xp);
   EXPECT_EQ(game->GetTriCount(), tris);
   EXPECT_EQ(SaveGame::GetLong(allTimeKey, 0), 7777) << "the new best";
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The main road, by keyboard: start-up, the launch screen, Play, a run of "Basic" flown by the craft until
+// it ends, the end-of-run screen counting up, an objective paid out with a level-up, play again into a run
+// steered into the field, its end, the way back to the launch screen; then the program started again keeps
+// the new best, the tris and the experience.
+
+TEST_F(EndOfRun, MainRoad_PlayToTheEndLevelUpPlayAgainHomeAndRestart) {
+  LogCapture cap;
+  Start();
+  RunToLaunchScreen();
+  Key(KeyCode::DownArrow);
+  Key(KeyCode::Return);
+  ASSERT_FALSE(launch->privacyScreen->activeInHierarchy()) << "the terms accepted by keyboard";
+  ASSERT_EQ(VantorManager::SelectedObject(), &launch->modeListContainerGrid->transform().GetChild(0)->gameObject());
+  Key(KeyCode::Return);
+  game = GameState::Instance();
+  int n = 0;
+  while (game->mCurrentState != GS_Playing && n++ < 300) mWorld->Step();
+  ASSERT_EQ(game->mCurrentState, GS_Playing);
+  ASSERT_EQ(game->currentMasterWorldInfo->localFile.name, "Basic");
+  Bind();
+  const int32_t trisBefore = game->GetTriCount();
+
+  // Hands off, straight on: the run ends by itself.
+  n = 0;
+  while (game->mCurrentState == GS_Playing && n++ < 60 * 600) mWorld->Step();
+  ASSERT_EQ(game->mCurrentState, GS_GameOver);
+  const int64_t score = Craft()->Score();
+  const int32_t tris = Craft()->LastRoundCoinsCollected();
+  EXPECT_GT(score, 0);
+  EXPECT_EQ(game->GetTriCount(), trisBefore + tris) << "the run's tris joined the balance";
+  std::string allTimeKey, dailyKey;
+  ASSERT_TRUE(GameState::GetSaveKeysForLevel(game->currentMasterWorldInfo, allTimeKey, dailyKey));
+  EXPECT_EQ(over->highscoreBanner->text(), "") << "not yet shown";
+  WaitShown();
+  EXPECT_EQ(over->highscoreBanner->text(), "NEW HIGHSCORE");
+  Seconds(1.0f);
+  const int64_t mid = Number(ScoreText());
+  EXPECT_GT(mid, 0);
+  EXPECT_LT(mid, score) << "counting up";
+
+  // The run cleared its two regions: two points, and level 2.
+  Until([&] { return LevelupOpen(); });
+  EXPECT_EQ(LevelupText("LevelUpHeader"), "UNLOCKED LEVEL 2");
+  Seconds(0.5f);
+  for (int press = 0; press < 2 && LevelupOpen(); ++press) {
+    ASSERT_EQ(VantorManager::SelectedObject(), levelup->nextBtn.Get());
+    Key(KeyCode::Return);
+  }
+  EXPECT_FALSE(panel->showingLevelupDialog);
+  Until([&] { return PlayAgainOffered(); });
+  EXPECT_EQ(Stats().Level, 2);
+  EXPECT_EQ(ScoreText(), VantorScreen_GameHud::GroupSeparated(score));
+  Seconds(0.3f);
+  ASSERT_EQ(VantorManager::SelectedObject(), PlayAgainButton());
+  Key(KeyCode::Return);
+  ASSERT_EQ(game->mCurrentState, GS_Playing) << "play again";
+
+  // Into the field this time; then home.
+  Craft()->OverrideSteering(1);
+  n = 0;
+  while (game->mCurrentState == GS_Playing && n++ < 60 * 600) mWorld->Step();
+  ASSERT_EQ(game->mCurrentState, GS_GameOver);
+  const int64_t best = std::max(score, Craft()->Score());
+  WaitShown();
+  Until([&] { return PlayAgainOffered(); });
+  Seconds(0.3f);
+  Key(KeyCode::DownArrow);
+  ASSERT_EQ(VantorManager::SelectedObject(), HomeButton());
+  Key(KeyCode::Return);
+  Seconds(0.5f);
+  EXPECT_EQ(game->mCurrentState, GS_LaunchScreen);
+  EXPECT_TRUE(launch->gameObject().activeInHierarchy());
+  for (const engine::LogLine& l : cap.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+
+  const int32_t balance = game->GetTriCount();
+  const int32_t xp = Stats().mXpTowardsNextLevel;
+  const int32_t level = Stats().Level;
+  Quit();
+
+  Start();
+  RunToLaunchScreen();
+  game = GameState::Instance();
+  EXPECT_EQ(game->mStats->Level, level);
+  EXPECT_EQ(game->mStats->mXpTowardsNextLevel, xp);
+  EXPECT_EQ(game->GetTriCount(), balance);
+  EXPECT_EQ(SaveGame::GetLong(allTimeKey, 0), best) << "the best is kept";
 }
 
 // ---------------------------------------------------------------------------------------------------------
