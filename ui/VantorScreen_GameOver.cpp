@@ -167,11 +167,14 @@ void G::NotifyBecameTopmost() {
 }
 
 void G::Update() {
-  std::string text;
-  if (engine::UILabel* l = countdownLabel.Get()) {
-    const std::string shown = VantorScreen_Leaderboards::GetCountdownText(text) ? "World Reset: " + text : "";
-    if (l->text() != shown) l->SetText(shown);
-  }
+  engine::UILabel* l = countdownLabel.Get();
+  if (!l) return;
+  // Built in kept buffers: the label changes once a second, the frames between allocate nothing.
+  if (VantorScreen_Leaderboards::GetCountdownText(mCountdown))
+    mCountdownShown.assign("World Reset: ").append(mCountdown);
+  else
+    mCountdownShown.clear();
+  if (l->text() != mCountdownShown) l->SetText(mCountdownShown);
 }
 
 // ---------------------------------------------------------------------------------------------------------

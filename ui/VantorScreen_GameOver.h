@@ -97,4 +97,5 @@ private:
   engine::Routine SetRankLabelDelayed(std::string text);
   // The shown "PlayAgainBtn" the sequence bound last: the default selection once play-again is offered.
   engine::Ref<engine::SceneObject> mShownPlayAgainBtn;
+  std::string mCountdown, mCountdownShown;
 };

@@ -29,6 +29,6 @@ bool VantorScreen_Leaderboards::GetCountdownText(std::string& text) {
   if (!game) return false;
   const int64_t left = game->GetWorldTimeLeftMS();
   if (left == -1) return false;
-  text = FormatCountdown(left);
+  text.assign(FormatCountdown(left));
   return true;
 }

@@ -351,6 +351,18 @@ TEST_F(EndOfRun, Payout_PipByPipWithALevelUp) {
   EXPECT_FALSE(Logic().ObjectiveIsComplete(Stats(), Stats().mCurrentObjectives[0]));
   EXPECT_FALSE(Logic().ObjectiveIsComplete(Stats(), Stats().mCurrentObjectives[1]));
   EXPECT_EQ(SaveGame::GetInt(PlayerStats::STATNAME_LEVEL, 0), 2);
+  // The new objectives have slid out and back in with their own texts.
+  Seconds(1);
+  for (int slot : {0, 1}) {
+    SCOPED_TRACE(slot);
+    engine::Transform* anim = Slot(slot)->transform().Find("Animroot");
+    EXPECT_FLOAT_EQ(anim->localPosition().x, 0);
+    const std::string text = anim->Find("Button/Label")->gameObject().GetComponent<engine::UILabel>()->text();
+    EXPECT_EQ(text.find("COMPLETE"), std::string::npos) << text;
+    const PlayerObjective* now = Logic().GetObjective(Stats().mCurrentObjectives[static_cast<size_t>(slot)]);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(text.rfind(PlayerStats::GetObjectiveTypeDescr(*now), 0), 0u) << text;
+  }
 }
 
 TEST_F(EndOfRun, Payout_NoObjectiveDoneOffersPlayAgainAfterASecond) {
