@@ -249,7 +249,13 @@ TEST_F(EndOfRun, Rank_SubmittedOnlyWhereTheWorldHasLeaderboards) {
   EXPECT_EQ(over->rankLabel->text(), "Daily Rank: 1");
   EXPECT_EQ(over->highscoreBanner->text(), "NEW HIGHSCORE");
   EXPECT_TRUE(over->leaderboardBtn->activeSelf());
-  // The countdown to the daily reset: two digits each.
+  // The countdown to the daily reset, once the server day is known (asked for without waiting at start-up):
+  // two digits each.
+  if (game->GetWorldTimeLeftMS() == -1) {
+    EXPECT_EQ(over->countdownLabel->text(), "") << "nothing before it is";
+  }
+  Until([&] { return game->GetWorldTimeLeftMS() != -1; }, 20);
+  mWorld->Step();
   const std::string countdown = over->countdownLabel->text();
   ASSERT_EQ(countdown.size(), std::string("World Reset: 00:00:00").size()) << countdown;
   EXPECT_EQ(countdown.substr(0, 13), "World Reset: ");
