@@ -2,10 +2,12 @@
 """Writes the provisional built-in worlds data/Worlds/Basic.xml and data/Worlds/SharedEvents.xml.
 
 Basic is a field of plain concrete, facade and glass blocks in a handful of patterns, enough for the main
-road to run: every pattern keeps the four cell columns on each side of a chunk free, so the chunk-row seams
-(z = 960 k, the start line among them) are open lanes along the whole flight, and each pattern has lanes of
-its own between them. Later regions bring denser patterns and one two-chunk sequence. SharedEvents holds the
-events every world shares; it starts with an empty root group.
+road to run: every pattern keeps the four cell columns on each side of a chunk free of buildings, so the
+chunk-row seams (z = 960 k, the start line among them) are open lanes along the whole flight, and each pattern
+has lanes of its own between them. Later regions bring denser patterns and one two-chunk sequence. Lines of
+tris run along the lanes, pickup spots (the day's seed picks what stands there) sit in them, and from the
+second region on a portal may open over a lane. SharedEvents holds the events every world shares; it starts
+with an empty root group.
 
 The output is committed; rerun this after changing it and review the diff.
 """
@@ -19,15 +21,22 @@ HEADER = ("\ufeff<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
           "<WorldSaveData xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n")
 
-# id, primitive, material, footprint (units), height
+# id, primitive, material, footprint (units), height, collision. Pickups and portals keep their own size and
+# stand at the craft's flying height (their offset); buildings stand on the ground.
 OBJECTS = [
-    ("Block", "Cube", "Concrete", 30, 45),
-    ("Tower", "Cube", "Facade", 36, 140),
-    ("Spire", "Cube", "Glass", 22, 220),
-    ("Hall", "Cube", "Concrete", 60, 30),
+    ("Block", "Cube", "Concrete", 30, 45, True),
+    ("Tower", "Cube", "Facade", 36, 140, True),
+    ("Spire", "Cube", "Glass", 22, 220, True),
+    ("Hall", "Cube", "Concrete", 60, 30, True),
+    ("Tri", "Tri", "", 0, 0, True),
+    ("Pickup", "RandomPickup", "", 0, 0, False),
+    ("Portal", "Portal", "", 0, 0, True),
 ]
-BLOCK, TOWER, SPIRE, HALL = range(4)
-FREE_EDGE = 4  # cell columns kept free on each side of a chunk
+BLOCK, TOWER, SPIRE, HALL, TRI, PICKUP, PORTAL = range(7)
+BUILDINGS = (BLOCK, TOWER, SPIRE, HALL)
+FLY_HEIGHT = 4  # the craft hovers about here
+FREE_EDGE = 4  # cell columns kept free of buildings on each side of a chunk
+CELL = 15
 
 
 def cell(row, col):
@@ -97,10 +106,64 @@ def canyon(rng, start_row):
     return objs
 
 
+def crowded(objs, row, col, half_x, half_z):
+    """Whether a building stands within half_x / half_z (units) of the cell's centre."""
+    for c, k in objs:
+        if k not in BUILDINGS:
+            continue
+        reach = OBJECTS[k][3] / 2
+        br, bc = divmod(c, 64)
+        if abs(br - row) * CELL < reach + half_x and abs(bc - col) * CELL < reach + half_z:
+            return True
+    return False
+
+
+def tri_line(objs, col, start_row, count, step=2):
+    """Tris along x down a lane, 30 units apart, leaving out any a building crowds."""
+    rows = range(start_row, min(64, start_row + step * count), step)
+    return [(cell(r, col), TRI) for r in rows if not crowded(objs, r, col, 6, 10)]
+
+
+def open_lane(objs, start_row, count, cols):
+    """The first of cols down which a whole tri line fits, or None."""
+    for col in cols:
+        if len(tri_line(objs, col, start_row, count)) == count:
+            return col
+    return None
+
+
+def portal_spot(objs, rows):
+    """The first cell of rows, inside the chunk, where the portal's 51-unit frame stands clear, or None."""
+    for row in rows:
+        for col in range(FREE_EDGE + 4, 64 - FREE_EDGE - 4):
+            if not crowded(objs, row, col, 15, 40):
+                return cell(row, col)
+    return None
+
+
+def with_pickups(objs, seam_row=None, lane_row=None, spot_rows=(), portal_rows=None):
+    """A pattern's buildings with its tris, pickup spots and portal: a tri line down the start lane (the chunk
+    seam, column 0) from seam_row, one down the pattern's own first open lane from lane_row, pickup spots in the
+    seam lane, and a portal over a clear lane inside the chunk."""
+    extra = []
+    if seam_row is not None:
+        extra += tri_line(objs, 0, seam_row, 6)
+    if lane_row is not None:
+        col = open_lane(objs, lane_row, 5, range(FREE_EDGE + 2, 64 - FREE_EDGE - 2))
+        if col is not None:
+            extra += tri_line(objs, col, lane_row, 5)
+    extra += [(cell(r, 0), PICKUP) for r in spot_rows]
+    if portal_rows is not None:
+        at = portal_spot(objs, portal_rows)
+        if at is not None:
+            extra.append((at, PORTAL))
+    return objs + extra
+
+
 def patterns():
     rng = random.Random(1979)
     # (objects, min stage, max stage, 1-based next pattern or -1, frequency)
-    return [
+    pats = [
         (avenues(rng), 0, -1, -1, 1.0),
         (scatter(rng, 0.18, [BLOCK, BLOCK, TOWER]), 0, -1, -1, 1.0),
         (towers(rng), 0, -1, -1, 0.8),
@@ -112,19 +175,40 @@ def patterns():
         (canyon(rng, 0), -1, -1, -1, 0.0),  # only ever follows pattern 7
         (gates(rng, 2) + scatter(rng, 0.10, [SPIRE]), 3, -1, -1, 0.6),
     ]
+    # Per pattern: first row of the start lane's tris, of the inner lane's, the pickup spots' rows and where a
+    # portal may stand (rows searched). The start lane gets a tri line in most patterns, and pickups away from it.
+    placing = [
+        (6, 30, (26, 58), None),
+        (None, 4, (10,), None),
+        (4, 36, (24, 56), None),
+        (None, 8, (14,), None),
+        (8, 40, (30,), range(24, 40)),
+        (28, None, (12, 50), range(26, 40)),
+        (4, None, (30,), None),
+        (None, 10, (20,), range(30, 50)),
+        (20, None, (50,), None),
+        (8, 30, (40,), range(28, 40)),
+    ]
+    return [(with_pickups(objs, *where), lo, hi, nxt, freq) for (objs, lo, hi, nxt, freq), where in zip(pats, placing)]
 
 
 def fmt(v):
     return ("%g" % v)
 
 
-def object_xml(oid, prim, mat, size, height):
-    return (f'      <SpawnObjectInfo id="{oid}" primitive_id="{prim}" EventName="" no_collision="false">\n'
-            f'        <material>\n          <id>{mat}</id>\n        </material>\n'
+def object_xml(oid, prim, mat, size, height, collision):
+    # Pickups and portals are made to size; they float at the craft's height (a portal stands on the ground).
+    sized = size > 0
+    y = height / 2 if sized else (0 if prim == "Portal" else FLY_HEIGHT)
+    scale = (size, height, size) if sized else (1, 1, 1)
+    material = f'          <id>{mat}</id>\n' if mat else '          <id>default</id>\n'
+    return (f'      <SpawnObjectInfo id="{oid}" primitive_id="{prim}" EventName="" '
+            f'no_collision="{"false" if collision else "true"}">\n'
+            f'        <material>\n{material}        </material>\n'
             f'        <childrenSpawnInfos />\n'
-            f'        <offset x="0" y="{fmt(height / 2)}" z="0" />\n'
+            f'        <offset x="0" y="{fmt(y)}" z="0" />\n'
             f'        <rotation x="0" y="0" z="0" />\n'
-            f'        <scale x="{fmt(size)}" y="{fmt(height)}" z="{fmt(size)}" />\n'
+            f'        <scale x="{fmt(scale[0])}" y="{fmt(scale[1])}" z="{fmt(scale[2])}" />\n'
             f'      </SpawnObjectInfo>\n')
 
 
@@ -132,7 +216,7 @@ def pattern_xml(objs, lo, hi, nxt, freq):
     cells = {}
     for c, k in objs:
         col = c % 64
-        assert open_col(col), (c, k)
+        assert k not in BUILDINGS or open_col(col), (c, k)
         cells.setdefault(c, k)  # one object per cell
     body = "".join(f'            <WorldObj loc="{c}" class="{k}" />\n' for c, k in sorted(cells.items()))
     return (f'        <ChunkSpawnPattern mMinStage="{lo}" mMaxStage="{hi}" NextPattern="{nxt}" '

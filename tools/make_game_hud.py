@@ -35,7 +35,8 @@ score = obj("Score", (-620, 322, 0), [], [
     obj("ScoreLabel", (12, 0, 0), [label("0", 40, 600, 48, 3, TEXT, "Left", "ResizeFreely")], id="scoreLabel"),
 ])
 
-# One pip: unlit (a black tri) and lit (a gold tri that pops in); "Filled" flashes it with the full combo.
+# One pip: unlit (a black tri) and lit (a gold tri that pops in); "Filled" flashes it with the full combo and
+# puts it out.
 pip = obj("Pip", (0, 0, 0), [], [
     obj("UnactiveVisual", (0, 0, 0), [sprite(26, 26, 12, [0, 0, 0, 1], "tri", spriteType="Simple")]),
     obj("ActiveVisual", (0, 0, 0), [sprite(26, 26, 13, GOLD, "tri", spriteType="Simple"),
@@ -45,7 +46,9 @@ pip = obj("Pip", (0, 0, 0), [], [
                                      "duration": 0.15, "tweenGroup": 1}], id="pipLit", active=False),
     obj("Activate", (0, 0, 0), [{"type": "UIPlayTween", "tweenTarget": "@pipLit", "ifDisabledOnPlay": "EnableThenPlay",
                                  "resetOnPlay": True}]),
-    obj("Filled", (0, 0, 0), [{"type": "UIPlayTween", "tweenTarget": "@pipLit", "tweenGroup": 1, "resetOnPlay": True}]),
+    # The flash ends unlit: the combo starts over with it.
+    obj("Filled", (0, 0, 0), [{"type": "UIPlayTween", "tweenTarget": "@pipLit", "tweenGroup": 1, "resetOnPlay": True,
+                               "disableWhenFinished": "DisableAfterForward"}]),
 ], id="pip")
 multiplier = obj("Multiplier", (470, 310, 0), [], [
     obj("MultiplierBG", (0, 0, 0), [sprite(220, 84, 10, PANEL, "panel"),
@@ -106,7 +109,8 @@ pause_button = button("PauseButton", "btnPause", (596, 250, 0), 64, 56, "II", si
 jump_button = button("JumpButton", "btnJump", (540, -200, 0), 140, 90, "JUMP", size=30)
 jump_button["active"] = False
 
-pause_panel = obj("PausePanel", (0, 0, 0), [{"type": "UIPanel", "depth": 40},
+# Under the dialogs (depth 40), so the quit question it asks takes the clicks.
+pause_panel = obj("PausePanel", (0, 0, 0), [{"type": "UIPanel", "depth": 30},
                                             {"type": "TweenAlpha", "enabled": False, "from": 0, "to": 1,
                                              "duration": 0.15}], [
     obj("Dim", (0, 0, 0), [sprite(4000, 2000, 40, [0.02, 0.03, 0.08, 0.6]), {"type": "BoxCollider", "mSize": [4000, 4000, 0]}]),

@@ -50,6 +50,7 @@ WorldSpawnManager::WorldSpawnManager(const WorldSpawnManager& other) : WorldSpaw
   mBuildingSpawnDistance = other.mBuildingSpawnDistance;
   mDefaultStageTime = other.mDefaultStageTime;
   mDefaultTimeBetweenStages = other.mDefaultTimeBetweenStages;
+  mPowerupPrefabs = other.mPowerupPrefabs;
   mFootprintDebugPrefab = other.mFootprintDebugPrefab;
   mWaterPrefab = other.mWaterPrefab;
   mWaterPrefab_Transparent = other.mWaterPrefab_Transparent;
@@ -64,11 +65,17 @@ void WorldSpawnManager::Reflect(engine::FieldVisitor& v) {
   engine::Visit(v, "mBuildingSpawnDistance", mBuildingSpawnDistance);
   engine::Visit(v, "mDefaultStageTime", mDefaultStageTime);
   engine::Visit(v, "mDefaultTimeBetweenStages", mDefaultTimeBetweenStages);
+  engine::Visit(v, "mPowerupPrefabs", mPowerupPrefabs);
   engine::Visit(v, "mFootprintDebugPrefab", mFootprintDebugPrefab);
   engine::Visit(v, "mWaterPrefab", mWaterPrefab);
   engine::Visit(v, "mWaterPrefab_Transparent", mWaterPrefab_Transparent);
   engine::Visit(v, "mCloudPrefabs", mCloudPrefabs);
   engine::Visit(v, "mWhooshSoundPrefabObj", mWhooshSoundPrefabObj);
+}
+
+void WorldSpawnManager::Awake() {
+  for (const PowerupPrefabInfo& row : mPowerupPrefabs)
+    if (SceneObject* t = row.Template.Get(); t && !t->transform().parent()) engine::World::Get().MarkTemplate(t);
 }
 
 Player* WorldSpawnManager::player() const { return mPlayer.Get(); }

@@ -288,6 +288,8 @@ class WorldSpawnManager : public engine::Component {
 
   // --- Component ------------------------------------------------------------------------------------------
   void Reflect(engine::FieldVisitor& v) override;
+  // The pickup table's templates are kept as templates: hidden, inactive, never found.
+  void Awake() override;
   // After the craft's frame step, so both see the same frame.
   int UpdateOrder() const override { return 100; }
   void Update() override;

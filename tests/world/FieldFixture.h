@@ -19,6 +19,8 @@
 #include "world/SpawnObjectScriptBase.h"
 #include "world/WorldDefinition.h"
 #include "world/WorldSpawnManager.h"
+#include "ui/VantorManager.h"
+#include "ui/VantorScreen_GameHud.h"
 
 namespace field_test {
 
@@ -152,6 +154,25 @@ protected:
   }
   size_t PooledCount(int32_t classIdx) const {
     return (*manager()->mBuildingPoolBuckets)[static_cast<size_t>(classIdx)].mPool.size();
+  }
+
+  // The menus' scene and the HUD's screen, mounted as the game mounts them; null (with a failure) when a file
+  // is missing.
+  VantorScreen_GameHud* MountGameHud() {
+    engine::LogCapture quiet;
+    VantorScreen_GameHud* hud = nullptr;
+    EXPECT_GE(mWorld->LoadSceneFile("ui/Menus"), 0);
+    EXPECT_GE(mWorld->LoadSceneFile("ui/GameHud"), 0);
+    engine::SceneObject* camera = mWorld->Find("VantorCamera");
+    engine::Transform* anchor = camera ? camera->transform().Find("RootAnchor") : nullptr;
+    for (engine::SceneObject* r : mWorld->roots())
+      if (r->name() == "Screen_GameHud") hud = r->GetComponent<VantorScreen_GameHud>();
+    EXPECT_TRUE(anchor && hud);
+    if (!anchor || !hud) return nullptr;
+    hud->transform().SetParent(anchor, false);
+    hud->gameObject().SetLayer(anchor->gameObject().layer());
+    camera->GetComponent<VantorManager>()->gameHUD = hud;
+    return hud;
   }
 
   WorldSpawnManager* manager() const { return game->spawnManager(); }

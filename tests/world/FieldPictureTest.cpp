@@ -2,6 +2,9 @@
 // folder).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "FieldFixture.h"
 #include "engine/io/File.h"
 #include "engine/render/Camera.h"
@@ -70,22 +73,8 @@ TEST_F(FieldTest, Basic_Picture_TheCraftAmongTheFirstRegionsBuildings) {
 TEST_F(FieldTest, Basic_Picture_TheHudDuringARun) {
   std::unique_ptr<engine::RenderSystem> rs = DuskWindow();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
-  VantorScreen_GameHud* hud = nullptr;
-  {
-    engine::LogCapture quiet;
-    ASSERT_GE(mWorld->LoadSceneFile("ui/Menus"), 0);
-    ASSERT_GE(mWorld->LoadSceneFile("ui/GameHud"), 0);
-    engine::SceneObject* camera = mWorld->Find("VantorCamera");
-    ASSERT_NE(camera, nullptr);
-    engine::Transform* anchor = camera->transform().Find("RootAnchor");
-    ASSERT_NE(anchor, nullptr);
-    for (engine::SceneObject* r : mWorld->roots())
-      if (r->name() == "Screen_GameHud") hud = r->GetComponent<VantorScreen_GameHud>();
-    ASSERT_NE(hud, nullptr);
-    hud->transform().SetParent(anchor, false);
-    hud->gameObject().SetLayer(anchor->gameObject().layer());
-    camera->GetComponent<VantorManager>()->gameHUD = hud;
-  }
+  VantorScreen_GameHud* hud = MountGameHud();
+  ASSERT_NE(hud, nullptr);
   // Everything unlocked and two abilities assigned, as a player far along has them.
   PlayerStats* logic = game->mStatsLogic.Get();
   game->mStats->mUnlockedItems.assign(game->mStats->mUnlockedItems.size(), true);
@@ -105,6 +94,39 @@ TEST_F(FieldTest, Basic_Picture_TheHudDuringARun) {
   EXPECT_NE(hud->scoreLabel->text(), "0");
   EXPECT_EQ(hud->pickupSlots[0].counterLabel->text().substr(0, 2), "1/");
   SavePicture(*rs, "field-hud.png");
+  rs.reset();
+}
+
+// A tri line down the start lane, seen from the craft as it closes in (field-tris.png in the test's folder).
+TEST_F(FieldTest, Basic_Picture_TrisDownTheStartLane) {
+  std::unique_ptr<engine::RenderSystem> rs = DuskWindow();
+  if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
+  StartBasic(1234);
+  engine::LogCapture quiet;
+  // Straight down the lane until a tri line lies just ahead.
+  float nearest = 0;
+  int ahead = 0;
+  for (int frame = 0; frame < 60 * 30 && ahead < 4; frame += 10) {
+    FlyFrames(10);
+    const float x = craft()->transform().position().x;
+    nearest = 1e9f;
+    ahead = 0;
+    for (Powerup* p : mWorld->FindObjectsOfType<Powerup>())
+      if (p->gameObject().activeInHierarchy() && p->mType == Powerup::PT_Coin) {
+        const engine::Vector3 at = p->transform().position();
+        if (at.x > x + 200 && at.x < x + 600 && std::abs(at.z) < 20) {
+          nearest = std::min(nearest, at.x);
+          ++ahead;
+        }
+      }
+  }
+  ASSERT_GT(ahead, 3) << "tris lie ahead in the start lane";
+  // The craft flies itself from just short of the line, so its camera frames the tris.
+  engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
+  craft()->SetEnabled(true);
+  PlaceCraft(nearest - 160, 0);
+  FlyFrames(10);
+  SavePicture(*rs, "field-tris.png");
   rs.reset();
 }
 

@@ -32,7 +32,10 @@ protected:
     StartBasic(1234);
     sm = game->spawnManager();
     ASSERT_NE(sm, nullptr);
+    // Each test brings its own table; the scene's, pooled at the run start, is forgotten.
     sm->mPowerupPrefabs.clear();
+    Powerup_RandomSpawner::ResetProcessState();
+    Powerup::ResetAllPowerupsList();
     SetSun(0.5f);
     sm->currentStage = 0;
     sm->currentStageGridRemaining = 10;

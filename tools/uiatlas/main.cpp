@@ -102,6 +102,8 @@ struct Sprite {
   int border[4] = {0, 0, 0, 0};  // left, bottom, right, top
 };
 
+void DrawAbilityIcons(std::vector<Sprite>& out);
+
 std::vector<Sprite> DrawSprites() {
   std::vector<Sprite> out;
   // A button face: white so that buttons tint it, a soft top-to-bottom shade and a darker rim.
@@ -166,7 +168,117 @@ std::vector<Sprite> DrawSprites() {
                    return body;
                  }),
                  {0, 0, 0, 0}});
+  DrawAbilityIcons(out);
   return out;
+}
+
+// The ability icons: a round badge with the ability's sign in its colour; an upgrade ("2") carries two gold
+// studs under the sign. Drawn at 64 x 64, the size of the HUD's ability frames.
+struct Badge {
+  Rgba tint;
+  int level = 1;
+};
+
+Rgba BadgeShade(float x, float y, const Badge& b, float sign) {
+  const float cx = 32, cy = 32;
+  const float disc = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) - 29.5f;
+  if (disc > 0) return {};
+  if (b.level > 1)
+    for (float sx : {26.0f, 38.0f})
+      if (std::sqrt((x - sx) * (x - sx) + (y - 53) * (y - 53)) < 3.2f) return {1.0f, 0.86f, 0.35f, 1};
+  if (sign <= 0) return sign > -2.0f ? Rgba{1, 1, 1, 1} : b.tint;
+  if (disc > -2.5f) return Mix(b.tint, {1, 1, 1, 1}, 0.55f);
+  const float shade = 0.16f + 0.08f * (1.0f - y / 64.0f);
+  return {shade, shade * 1.05f, shade * 1.3f, 0.96f};
+}
+
+float Circle(float x, float y, float cx, float cy, float r) {
+  return std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) - r;
+}
+
+// A horseshoe magnet: a thick U open at the top, with pale tips.
+float MagnetSign(float x, float y) {
+  const float shoe = y < 30 ? std::min(Segment(x, y, 20, 30, 20, 19), Segment(x, y, 44, 30, 44, 19)) - 4.5f
+                            : std::fabs(Circle(x, y, 32, 30, 12)) - 4.5f;
+  return std::min(shoe, std::min(RoundedBox(x, y, 15.5f, 12, 24.5f, 18, 1), RoundedBox(x, y, 39.5f, 12, 48.5f, 18, 1)));
+}
+
+// An upward chevron; two stacked for the upgrade.
+float ChevronSign(float x, float y, int level) {
+  float d = 1e9f;
+  for (int i = 0; i < level; ++i) {
+    const float top = (level == 1 ? 18.0f : 14.0f) + 11.0f * static_cast<float>(i);
+    d = std::min(d, std::min(Segment(x, y, 19, top + 12, 32, top), Segment(x, y, 32, top, 45, top + 12)) - 4.0f);
+  }
+  return d;
+}
+
+// A shield: a flat top and a point below; the upgrade has a second shield inside. The polygon is convex, so the
+// largest signed distance to its edge lines stands in for the distance to it.
+float ShieldSign(float x, float y, int level) {
+  auto shield = [&](float s) {
+    const float px = 32 + (x - 32) / s, py = 31 + (y - 31) / s;
+    const float v[5][2] = {{19, 14}, {45, 14}, {45, 31}, {32, 50}, {19, 31}};
+    float d = -1e9f;
+    for (int i = 0; i < 5; ++i) {
+      const float* a = v[i];
+      const float* b = v[(i + 1) % 5];
+      const float nx = b[1] - a[1], ny = -(b[0] - a[0]);
+      d = std::max(d, ((px - a[0]) * nx + (py - a[1]) * ny) / std::sqrt(nx * nx + ny * ny));
+    }
+    return d * s;
+  };
+  const float outer = shield(1.0f);
+  if (level == 1) return outer;
+  return std::max(outer, -(std::fabs(shield(0.55f)) - 1.6f));
+}
+
+// Two curved jets: arrows sweeping left and right.
+float JetsSign(float x, float y) {
+  const float arc = std::fabs(Circle(x, y, 32, 46, 20)) - 3.0f;
+  const float upper = y > 40 ? 1.0f : arc;
+  const float heads = std::min(std::min(Segment(x, y, 13, 38, 12, 28), Segment(x, y, 13, 38, 22, 33)),
+                               std::min(Segment(x, y, 51, 38, 52, 28), Segment(x, y, 51, 38, 42, 33))) -
+                      3.0f;
+  return std::min(upper, heads);
+}
+
+// A battery standing up with one bar of charge per level and a terminal on top.
+float BatterySign(float x, float y, int level) {
+  const float body = std::fabs(RoundedBox(x, y, 22, 16, 42, 48, 3)) - 2.2f;
+  const float cap = RoundedBox(x, y, 28, 11, 36, 16, 1);
+  float bars = 1e9f;
+  for (int i = 0; i < level + 1; ++i) {
+    const float y1 = 44.0f - 9.0f * static_cast<float>(i);
+    bars = std::min(bars, RoundedBox(x, y, 26.5f, y1 - 6, 37.5f, y1, 1));
+  }
+  return std::min({body, cap, bars});
+}
+
+// A padlock, for an ability not yet unlocked.
+float LockSign(float x, float y) {
+  const float shackle = y > 30 ? 1.0f : std::fabs(Circle(x, y, 32, 27, 9)) - 2.6f;
+  return std::min(shackle, RoundedBox(x, y, 20, 28, 44, 48, 3));
+}
+
+void DrawAbilityIcons(std::vector<Sprite>& out) {
+  const Rgba red{0.95f, 0.32f, 0.28f, 1}, green{0.42f, 0.9f, 0.45f, 1}, blue{0.42f, 0.66f, 1.0f, 1};
+  const Rgba cyan{0.4f, 0.92f, 1.0f, 1}, yellow{1.0f, 0.84f, 0.3f, 1}, grey{0.6f, 0.62f, 0.68f, 1};
+  auto add = [&](const char* name, Badge b, auto sign) {
+    out.push_back({name, Draw(64, 64, [&](float x, float y) { return BadgeShade(x, y, b, sign(x, y)); }), {0, 0, 0, 0}});
+  };
+  add("ability_magnet", {red, 1}, MagnetSign);
+  add("ability_magnet2", {red, 2}, MagnetSign);
+  add("mag-ability", {red, 1}, MagnetSign);
+  add("ability_jumpmaster", {green, 1}, [](float x, float y) { return ChevronSign(x, y, 1); });
+  add("ability_jumpmaster2", {green, 2}, [](float x, float y) { return ChevronSign(x, y, 2); });
+  add("ability_shieldmaster", {blue, 1}, [](float x, float y) { return ShieldSign(x, y, 1); });
+  add("ability_shieldmaster2", {blue, 2}, [](float x, float y) { return ShieldSign(x, y, 2); });
+  add("ability_turningjets", {cyan, 1}, JetsSign);
+  add("ability_battery", {yellow, 1}, [](float x, float y) { return BatterySign(x, y, 1); });
+  add("ability_battery2", {yellow, 2}, [](float x, float y) { return BatterySign(x, y, 2); });
+  add("battery-ability", {yellow, 1}, [](float x, float y) { return BatterySign(x, y, 1); });
+  add("locked-ability", {grey, 1}, LockSign);
 }
 
 bool WritePng(const fs::path& path, const Image& img) {
