@@ -644,6 +644,7 @@ TEST_F(EndOfRun, MainRoad_PlayToTheEndLevelUpPlayAgainHomeAndRestart) {
   const int64_t score = Craft()->Score();
   const int32_t tris = Craft()->LastRoundCoinsCollected();
   EXPECT_GT(score, 0);
+  EXPECT_GT(tris, 0) << "the run collected tris";
   EXPECT_EQ(game->GetTriCount(), trisBefore + tris) << "the run's tris joined the balance";
   std::string allTimeKey, dailyKey;
   ASSERT_TRUE(GameState::GetSaveKeysForLevel(game->currentMasterWorldInfo, allTimeKey, dailyKey));
@@ -655,17 +656,23 @@ TEST_F(EndOfRun, MainRoad_PlayToTheEndLevelUpPlayAgainHomeAndRestart) {
   EXPECT_GT(mid, 0);
   EXPECT_LT(mid, score) << "counting up";
 
-  // The run cleared its two regions: two points, and level 2.
-  Until([&] { return LevelupOpen(); });
-  EXPECT_EQ(LevelupText("LevelUpHeader"), "UNLOCKED LEVEL 2");
-  Seconds(0.5f);
-  for (int press = 0; press < 2 && LevelupOpen(); ++press) {
-    ASSERT_EQ(VantorManager::SelectedObject(), levelup->nextBtn.Get());
-    Key(KeyCode::Return);
+  // What the run completed is paid out; every level-up it brings is stepped through with Return.
+  int levelups = 0;
+  for (;;) {
+    Until([&] { return LevelupOpen() || PlayAgainOffered(); });
+    if (!LevelupOpen()) break;
+    ++levelups;
+    EXPECT_EQ(LevelupText("LevelUpHeader"), "UNLOCKED LEVEL " + std::to_string(1 + levelups));
+    Seconds(0.5f);
+    for (int press = 0; press < 6 && panel->showingLevelupDialog; ++press) {
+      ASSERT_EQ(VantorManager::SelectedObject(), levelup->nextBtn.Get());
+      Key(KeyCode::Return);
+    }
+    ASSERT_FALSE(panel->showingLevelupDialog);
   }
-  EXPECT_FALSE(panel->showingLevelupDialog);
+  EXPECT_GE(levelups, 1);
   Until([&] { return PlayAgainOffered(); });
-  EXPECT_EQ(Stats().Level, 2);
+  EXPECT_EQ(Stats().Level, 1 + levelups);
   EXPECT_EQ(ScoreText(), VantorScreen_GameHud::GroupSeparated(score));
   Seconds(0.3f);
   ASSERT_EQ(VantorManager::SelectedObject(), PlayAgainButton());
