@@ -143,6 +143,16 @@ void BM_PoolSwapRatio_SameSwapped(benchmark::State& state) {
 }
 BENCHMARK(BM_PoolSwapRatio_SameSwapped)->Iterations(4)->Unit(benchmark::kMillisecond);
 
+// The same frame of 200 swaps on fields of growing size: where its cost steps up is where the swapped objects
+// stop fitting in the caches, which the ratio above measures along with the engine's own growth.
+void BM_PoolSwapByFieldSize(benchmark::State& state) {
+  SwappingField f(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 20; ++i) f.Frame();
+  for (auto _ : state) f.Frame();
+}
+BENCHMARK(BM_PoolSwapByFieldSize)->Arg(1000)->Arg(2000)->Arg(3000)->Arg(5000)->Arg(20000)->Arg(50000)
+    ->Unit(benchmark::kMicrosecond);
+
 // A frame of 1,000 objects that update, alone and among 99,000 still buildings; the goal is a ratio of 1.5 or
 // less.
 struct StillField : Field {

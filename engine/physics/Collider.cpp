@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Prefetch.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ std::vector<Collider*> Collider::sEnabled;
 Collider::Collider() : mState(std::make_unique<ShapeState>()) {}
 
 Collider::Collider(const Collider& other)
-    : Component(other), mIsTrigger(other.mIsTrigger), mState(std::make_unique<ShapeState>()) {
+    : Component(other), mState(std::make_unique<ShapeState>()), mIsTrigger(other.mIsTrigger) {
   mState->kind = other.mState->kind;
 }
 
@@ -58,6 +59,9 @@ void Collider::Reflect(FieldVisitor& v) {
 }
 
 void Collider::OnEnable() {
+  // Syncing reads all of the state and the transform's placement.
+  PrefetchLines(mState.get(), sizeof(ShapeState));
+  PrefetchLines(&transform(), sizeof(Transform));
   if (mEnabledIndex < 0) {
     mEnabledIndex = static_cast<int>(sEnabled.size());
     sEnabled.push_back(this);
@@ -70,6 +74,9 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
+  __builtin_prefetch(mState.get());
+  __builtin_prefetch(mPlacementHint[0]);
+  __builtin_prefetch(mPlacementHint[1]);
   transform().RemoveObserver(this);
   if (mState->world) mState->world->impl().Detach(*this);
   if (mEnabledIndex >= 0) {

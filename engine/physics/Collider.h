@@ -50,6 +50,12 @@ public:
   // Brings the world shape up to date if the transform moved or a parameter changed; true if it did.
   bool SyncShape();
   void ResolveBody();
+  // Where the broad phase keeps the collider, as last put in: asked for ahead when the collider leaves the
+  // world, together with its state. Never read through.
+  void SetPlacementHints(const void* cell, const void* entry) {
+    mPlacementHint[0] = cell;
+    mPlacementHint[1] = entry;
+  }
   // Colliders enabled on active objects, whether or not a PhysicsWorld exists.
   static const std::vector<Collider*>& EnabledColliders() { return sEnabled; }
 
@@ -63,11 +69,13 @@ protected:
 
 private:
   void OnTransformChanged() override;
-  bool mIsTrigger = false;
-  Ref<Rigidbody> mBody;
-  uint64_t mBodyStamp = 0;  // the transform's ancestry stamp when mBody was looked for
+  // What a pool's switch reads first, next to the component's own flags.
   std::unique_ptr<physics_detail::ShapeState> mState;  // not copied: each copy builds its own
+  const void* mPlacementHint[2] = {nullptr, nullptr};
   int mEnabledIndex = -1;
+  bool mIsTrigger = false;
+  uint64_t mBodyStamp = 0;  // the transform's ancestry stamp when mBody was looked for
+  Ref<Rigidbody> mBody;
   static std::vector<Collider*> sEnabled;
 };
 

@@ -223,10 +223,11 @@ void RemoveAt(std::vector<Collider*>& list, int& index, int ShapeState::*slot) {
 void PhysicsWorld::Impl::Detach(Collider& c) {
   ShapeState& s = c.shapeState();
   if (s.world != &owner) return;
-  broad.Remove(c);
+  broad.PrefetchRemove(c);
   RemoveAt(colliders, s.worldIndex, &ShapeState::worldIndex);
   if (s.triggerIndex >= 0) RemoveAt(triggers, s.triggerIndex, &ShapeState::triggerIndex);
   if (s.changedIndex >= 0) RemoveAt(changed, s.changedIndex, &ShapeState::changedIndex);
+  broad.Remove(c);
   s.world = nullptr;
 }
 

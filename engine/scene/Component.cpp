@@ -49,6 +49,7 @@ void Component::StopRoutine(const std::string& name) {
 void Component::StopRoutine(RoutineHandle handle) { mOwner->mWorld->StopRoutine(handle); }
 
 void Component::StopAllRoutines() {
+  if (mRoutines.empty()) return;  // the usual case, when pools switch objects
   auto routines = mRoutines;
   for (RoutineState* s : routines) mOwner->mWorld->StopRoutineState(s);
 }

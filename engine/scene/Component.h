@@ -102,7 +102,8 @@ private:
   friend class SceneObject;
   friend class World;
   friend struct RoutineState;
-  SceneObject* mOwner = nullptr;
+  // What enabling and disabling read comes first, within the first cache line of the object: pools switch
+  // components of objects that have long been out of the cache, and each further line costs a trip to memory.
   bool mEnabled = true;
   bool mAwoken = false;
   bool mStarted = false;
@@ -111,10 +112,11 @@ private:
   enum class Passes : uint8_t { None, Pending, Joined };
   Passes mPasses = Passes::None;  // in the world's per-frame passes, or waiting to join them
   uint32_t mHooks = 0;            // HookMask(), read once when attached
-  int32_t mUpdateOrder = 0;       // UpdateOrder() as of joining the passes
-  int32_t mPendingAddSlot = -1;   // index among the world's pending adds while waiting to join the passes
-  uint64_t mSequence = 0;         // stable order among equal UpdateOrder values
+  SceneObject* mOwner = nullptr;
   std::vector<RoutineState*> mRoutines;
+  int32_t mUpdateOrder = 0;      // UpdateOrder() as of joining the passes
+  int32_t mPendingAddSlot = -1;  // index among the world's pending adds while waiting to join the passes
+  uint64_t mSequence = 0;        // stable order among equal UpdateOrder values
 };
 
 namespace detail {

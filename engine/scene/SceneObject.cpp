@@ -2,6 +2,7 @@
 
 #include "engine/io/Log.h"
 #include "engine/scene/Messages.h"
+#include "engine/scene/Prefetch.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -29,6 +30,8 @@ void SceneObject::SetLayer(int layer) {
 }
 
 void SceneObject::SetActive(bool active) {
+  __builtin_prefetch(mTransform);
+  PrefetchLines(mComponentHint, 128);
   if (mActiveSelf == active) return;
   mActiveSelf = active;
   UpdateActiveInHierarchy();
@@ -36,11 +39,14 @@ void SceneObject::SetActive(bool active) {
 }
 
 bool SceneObject::ApplyActiveInHierarchy() {
+  __builtin_prefetch(mComponents.data());
   Transform* p = mTransform->parent();
   bool parentActive = !p || p->gameObject().mActiveInHierarchy;
   bool now = mActiveSelf && parentActive && !mDestroying && !mHidden;
   if (now == mActiveInHierarchy) return false;
   mActiveInHierarchy = now;
+  for (size_t i = 1; i < mComponents.size(); ++i) PrefetchLines(mComponents[i].get(), 128);
+  mComponentHint = mComponents.size() > 1 ? mComponents[1].get() : nullptr;
   // Callbacks may add, remove or destroy things; walk by index and re-check.
   for (size_t i = 1; i < mComponents.size(); ++i) {
     Component* c = mComponents[i].get();
@@ -82,6 +88,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {
   }
   raw->mOwner = this;
   mComponents.push_back(std::move(c));
+  mComponentHint = mComponents[1].get();
   mTransform->AncestryChanged();
   mTransform->SubtreeChanged();
   mWorld->RegisterAttached(*raw);

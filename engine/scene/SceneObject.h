@@ -104,18 +104,23 @@ private:
   // This object alone; true if its active state changed and its children need the same update.
   bool ApplyActiveInHierarchy();
 
-  World* mWorld;
-  std::string mName;
-  std::string mTag = "Untagged";
-  int mLayer = 0;
-  int mSceneId = 0;
+  // What activating and deactivating read comes first, within the object's first cache line: pools switch
+  // objects that have long been out of the cache.
   bool mActiveSelf = true;
   bool mActiveInHierarchy = true;
   bool mDestroying = false;
   bool mHidden = false;  // templates: never found, never updated
-  int32_t mRootIndex = -1;  // place in the world's root list while a root
+  World* mWorld;
   Transform* mTransform = nullptr;
   std::vector<std::unique_ptr<Component>> mComponents;
+  // The first component after the transform, as last seen: asked for ahead when the object is switched, so
+  // that its line comes with the object's own instead of after them. Never read through.
+  const Component* mComponentHint = nullptr;
+  int32_t mRootIndex = -1;  // place in the world's root list while a root
+  int mLayer = 0;
+  int mSceneId = 0;
+  std::string mName;
+  std::string mTag = "Untagged";
 };
 
 }  // namespace engine

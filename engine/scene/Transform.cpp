@@ -15,7 +15,7 @@ Transform::Transform(const Transform& o)
 void Transform::MarkDirty() {
   mDirty = true;
   ++mStamp;
-  for (TransformObserver* o : mObservers) o->OnTransformChanged();
+  if (mObserver) NotifyObservers();  // most transforms have none
   if (mChildren.empty()) return;
   // Observers may move other transforms, so the scratch list is taken for the walk and a nested call makes its own.
   thread_local std::vector<Transform*> scratch;
@@ -27,19 +27,56 @@ void Transform::MarkDirty() {
     stack.pop_back();
     t->mDirty = true;
     ++t->mStamp;
-    for (TransformObserver* o : t->mObservers) o->OnTransformChanged();
+    if (t->mObserver) t->NotifyObservers();
     stack.insert(stack.end(), t->mChildren.begin(), t->mChildren.end());
   }
   stack.swap(scratch);
 }
 
+void Transform::NotifyObservers() {
+  if (!mObserver) return;
+  if (mMoreObservers.empty()) {
+    mObserver->OnTransformChanged();
+    return;
+  }
+  // Observers may add or remove others while told: each that was there at the start is told once, if it is
+  // still there. The scratch list is taken for the walk, as a nested change makes its own.
+  thread_local std::vector<TransformObserver*> scratch;
+  std::vector<TransformObserver*> told;
+  told.swap(scratch);
+  told.assign(1, mObserver);
+  told.insert(told.end(), mMoreObservers.begin(), mMoreObservers.end());
+  for (TransformObserver* o : told)
+    if (o == mObserver || std::find(mMoreObservers.begin(), mMoreObservers.end(), o) != mMoreObservers.end())
+      o->OnTransformChanged();
+  told.clear();
+  told.swap(scratch);
+}
+
 void Transform::AddObserver(TransformObserver* o) {
-  if (std::find(mObservers.begin(), mObservers.end(), o) == mObservers.end()) mObservers.push_back(o);
+  if (!o || o == mObserver) return;
+  if (!mObserver) {
+    mObserver = o;
+    return;
+  }
+  if (std::find(mMoreObservers.begin(), mMoreObservers.end(), o) == mMoreObservers.end())
+    mMoreObservers.push_back(o);
 }
 
 void Transform::RemoveObserver(TransformObserver* o) {
-  auto it = std::find(mObservers.begin(), mObservers.end(), o);
-  if (it != mObservers.end()) mObservers.erase(it);
+  if (!o) return;
+  if (o == mObserver) {
+    // The next one moves up, so they keep hearing in the order they were added.
+    if (mMoreObservers.empty()) {
+      mObserver = nullptr;
+    } else {
+      mObserver = mMoreObservers.front();
+      mMoreObservers.erase(mMoreObservers.begin());
+    }
+    return;
+  }
+  auto it = std::find(mMoreObservers.begin(), mMoreObservers.end(), o);
+  if (it != mMoreObservers.end()) mMoreObservers.erase(it);
 }
 
 void Transform::AncestryChanged() {

@@ -111,26 +111,31 @@ private:
   friend class SceneObject;
   friend class World;
   void MarkDirty();
+  void NotifyObservers();
   void RemoveChild(Transform* c);
 
+  static inline uint64_t sStructureStamp = 0;
+  // The counter's value when a subtree stamp was last read. A transform marked since then has every ancestor
+  // marked since then too, so a mark going up stops there: building a deep chain link by link stays linear.
+  static inline uint64_t sSubtreeStampsReadAt = 0;
+
+  // A pooled object's move and switch read and write all of these together; the matrix follows.
   Transform* mParent = nullptr;
   std::vector<Transform*> mChildren;
+  mutable bool mDirty = true;
+  mutable uint32_t mStamp = 1;
+  // The first observer is kept here (a transform rarely has more, usually its collider), the rest after it.
+  TransformObserver* mObserver = nullptr;
+  uint64_t mAncestryStamp = ++sStructureStamp;
+  // Not a fresh stamp: a new transform must never look marked-since-the-last-read to the walk above, or a mark
+  // from below would stop at it before reaching its ancestors. 1 still differs from a cache's "never read" 0.
+  uint64_t mSubtreeStamp = 1;
   Vector3 mLocalPosition;
   Quaternion mLocalRotation;
   Vector3 mLocalScale{1, 1, 1};
   mutable Matrix4x4 mWorld;
   mutable Quaternion mWorldRotation;  // kept with mWorld, under the same dirty flag
-  mutable bool mDirty = true;
-  mutable uint32_t mStamp = 1;
-  std::vector<TransformObserver*> mObservers;
-  static inline uint64_t sStructureStamp = 0;
-  // The counter's value when a subtree stamp was last read. A transform marked since then has every ancestor
-  // marked since then too, so a mark going up stops there: building a deep chain link by link stays linear.
-  static inline uint64_t sSubtreeStampsReadAt = 0;
-  uint64_t mAncestryStamp = ++sStructureStamp;
-  // Not a fresh stamp: a new transform must never look marked-since-the-last-read to the walk above, or a mark
-  // from below would stop at it before reaching its ancestors. 1 still differs from a cache's "never read" 0.
-  uint64_t mSubtreeStamp = 1;
+  std::vector<TransformObserver*> mMoreObservers;
 };
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
+
+#include "engine/scene/Prefetch.h"
 
 namespace engine::physics_detail {
 
@@ -35,13 +38,38 @@ uint64_t Broadphase::KeyOf(Vector3 lo, Vector3 hi) {
   return part(c.x) | (part(c.y) << kKeyBits) | (part(c.z) << (2 * kKeyBits));
 }
 
+// Only for a cell with live entries.
 btDbvtVolume Broadphase::Union(const std::vector<Entry>& entries) {
-  Vector3 lo = entries[0].lo, hi = entries[0].hi;
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  Vector3 lo(inf, inf, inf), hi(-inf, -inf, -inf);
   for (const Entry& e : entries) {
+    if (!e.collider) continue;
     lo = Vector3::Min(lo, e.lo);
     hi = Vector3::Max(hi, e.hi);
   }
   return Box(lo, hi);
+}
+
+size_t Broadphase::Cell::TakeSlot() {
+  ++live;
+  if (firstHole < 0) {
+    entries.emplace_back();
+    return entries.size() - 1;
+  }
+  const auto slot = static_cast<size_t>(firstHole);
+  firstHole = std::bit_cast<int32_t>(entries[slot].lo.x);
+  return slot;
+}
+
+void Broadphase::Cell::MakeHole(size_t slot) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  Entry& e = entries[slot];
+  e.collider = nullptr;
+  // Empty on every axis but x, which carries the list of holes: no box test passes it.
+  e.lo = {std::bit_cast<float>(firstHole), inf, inf};
+  e.hi = {-inf, -inf, -inf};
+  firstHole = static_cast<int32_t>(slot);
+  --live;
 }
 
 bool Broadphase::Shrinks(const btDbvtVolume& v, const Entry& was, const Entry& now) {
@@ -85,9 +113,14 @@ void Broadphase::Insert(Collider& c) {
     Place(cell.leaf, box);
   }
   Cell& cell = mCells[static_cast<size_t>(index)];
+  const Entry* was = cell.entries.data();
+  const size_t slot = cell.TakeSlot();
+  if (cell.entries.data() != was && key != kOwnLeaf) RefreshHints(key);
+  cell.entries[slot] = {lo, hi, &c};
   s.cell = index;
-  s.slot = static_cast<int>(cell.entries.size());
-  cell.entries.push_back({lo, hi, &c});
+  s.slot = static_cast<int>(slot);
+  s.entryHint = &cell.entries[slot];
+  c.SetPlacementHints(&cell, s.entryHint);
   ++mCount;
 }
 
@@ -96,17 +129,28 @@ void Broadphase::Remove(Collider& c) {
   if (s.cell < 0) return;
   const int index = s.cell;
   Cell& cell = mCells[static_cast<size_t>(index)];
+  PrefetchLines(cell.entries.data(), cell.entries.size() * sizeof(Entry));
+  __builtin_prefetch(cell.leaf);
   const auto slot = static_cast<size_t>(s.slot);
   const Entry old = cell.entries[slot];
-  if (slot + 1 != cell.entries.size()) {
-    cell.entries[slot] = cell.entries.back();
-    cell.entries[slot].collider->shapeState().slot = s.slot;
-  }
-  cell.entries.pop_back();
+  cell.MakeHole(slot);
   s.cell = s.slot = -1;
   --mCount;
-  if (cell.entries.empty()) CloseCell(index);
-  else if (Shrinks(cell.leaf->volume, old, Entry{})) MarkLoose(index);
+  if (cell.empty()) {
+    CloseCell(index);
+  } else if (Shrinks(cell.leaf->volume, old, Entry{})) {
+    // Shrunk now, while the cell's entries are in the cache, rather than at the end of the step when they
+    // have left it again.
+    if (mBatch || cell.key == kOwnLeaf) {
+      MarkLoose(index);
+    } else {
+      const btDbvtVolume v = Union(cell.entries);
+      if (NotEqual(v, cell.leaf->volume)) {
+        cell.leaf->volume = v;
+        RefitUp(cell.leaf);
+      }
+    }
+  }
 }
 
 void Broadphase::Update(Collider& c) {
@@ -188,6 +232,7 @@ size_t Broadphase::SpareLimit() const { return kSpareLeaves + leafCount() / 16; 
 
 void Broadphase::CloseCell(int index) {
   Cell& cell = mCells[static_cast<size_t>(index)];
+  cell.Clear();  // holes only
   if (mSpare.size() < SpareLimit()) {
     // Kept in the tree (and under its key) for the next cell that opens, or for its colliders coming back.
     cell.spareIndex = static_cast<int>(mSpare.size());
@@ -214,7 +259,7 @@ void Broadphase::StartAfresh() {
   for (size_t i = 0; i < mCells.size(); ++i) {
     Cell& cell = mCells[i];
     if (!cell.leaf) continue;
-    cell.entries.clear();
+    cell.Clear();
     // Under no key: a cell that opens takes it wherever it is.
     cell.key = kOwnLeaf;
     cell.spareIndex = static_cast<int>(mSpare.size());
@@ -241,7 +286,7 @@ void Broadphase::FinishBatch() {
   for (Cell& cell : mCells) {
     if (!cell.leaf) continue;
     cell.loose = false;
-    if (cell.entries.empty()) {
+    if (cell.empty()) {
       const btVector3 c = cell.leaf->volume.Center();
       cell.leaf->volume = btDbvtVolume::FromMM(c, c);
     } else if (cell.key == kOwnLeaf) {
@@ -302,7 +347,7 @@ void Broadphase::Maintain() {
     cell.loose = false;
     if (!cell.leaf) continue;
     btDbvtVolume v;
-    if (cell.entries.empty()) {
+    if (cell.empty()) {
       // A spare leaf: a point where it was, which no query's path is likely to cross.
       const btVector3 c = cell.leaf->volume.Center();
       v = btDbvtVolume::FromMM(c, c);
@@ -404,9 +449,25 @@ int Broadphase::Find(uint64_t key) const {
   if (mSlots.empty()) return -1;
   const size_t mask = mSlots.size() - 1;
   for (size_t i = Home(key);; i = (i + 1) & mask) {
-    if (mSlots[i].key == key) return mSlots[i].cell;
+    if (mSlots[i].key == key) {
+      __builtin_prefetch(mSlots[i].hints[0]);
+      __builtin_prefetch(mSlots[i].hints[1]);
+      return mSlots[i].cell;
+    }
     if (mSlots[i].key == kNoKey) return -1;
   }
+}
+
+void Broadphase::RefreshHints(uint64_t key) {
+  if (mSlots.empty()) return;
+  const size_t mask = mSlots.size() - 1;
+  for (size_t i = Home(key); mSlots[i].key != kNoKey; i = (i + 1) & mask)
+    if (mSlots[i].key == key) {
+      const Cell& cell = mCells[static_cast<size_t>(mSlots[i].cell)];
+      mSlots[i].hints[0] = cell.leaf;
+      mSlots[i].hints[1] = cell.entries.data();
+      return;
+    }
 }
 
 void Broadphase::AddKey(uint64_t key, int cell) {
@@ -414,7 +475,7 @@ void Broadphase::AddKey(uint64_t key, int cell) {
     std::vector<Slot> old;
     old.swap(mSlots);
     const size_t size = std::max<size_t>(64, old.size() * 2);
-    mSlots.assign(size, {kNoKey, -1});
+    mSlots.assign(size, {kNoKey, -1, {nullptr, nullptr}});
     mShift = 64 - std::countr_zero(size);
     mKeys = 0;
     for (const Slot& s : old)
@@ -423,7 +484,8 @@ void Broadphase::AddKey(uint64_t key, int cell) {
   const size_t mask = mSlots.size() - 1;
   size_t i = Home(key);
   while (mSlots[i].key != kNoKey) i = (i + 1) & mask;
-  mSlots[i] = {key, cell};
+  const Cell& c = mCells[static_cast<size_t>(cell)];
+  mSlots[i] = {key, cell, {c.leaf, c.entries.data()}};
   ++mKeys;
 }
 

@@ -56,6 +56,13 @@ public:
   void Remove(Collider& c);
   // The collider's box changed.
   void Update(Collider& c);
+  // Asks for the lines that taking the collider out will touch.
+  void PrefetchRemove(const Collider& c) const {
+    const ShapeState& s = c.shapeState();
+    if (s.cell < 0) return;
+    __builtin_prefetch(&mCells[static_cast<size_t>(s.cell)]);
+    __builtin_prefetch(s.entryHint);
+  }
   // Whether the collider's box as it is now belongs in another cell than the one it is in.
   bool Leaves(const Collider& c) const;
   // Much of the world moves at once: between StartBatch and FinishBatch, inserts, updates and removals leave
@@ -87,12 +94,26 @@ private:
     Vector3 lo, hi;
     Collider* collider = nullptr;
   };
+  // A collider taken out leaves a hole in its cell's entries, which the next one in takes: moving the last
+  // entry into its place would mean telling that entry's collider, whose state is rarely in the cache. A hole
+  // has no collider and a box no query meets; its lo.x holds the next hole's place.
   struct Cell {
     uint64_t key;                 // kOwnLeaf for a collider that has a leaf to itself
     btDbvtNode* leaf = nullptr;   // null: the record is free
-    std::vector<Entry> entries;   // empty: a spare leaf, kept for the next cell that opens
+    std::vector<Entry> entries;   // none live: a spare leaf, kept for the next cell that opens
+    uint32_t live = 0;            // entries that are not holes
+    int32_t firstHole = -1;
     int spareIndex = -1;
     bool loose = false;           // its leaf may be larger than its entries need
+    bool empty() const { return live == 0; }
+    void Clear() {
+      entries.clear();
+      live = 0;
+      firstHole = -1;
+    }
+    // The place for a new entry: the last hole made, else a new one at the end.
+    size_t TakeSlot();
+    void MakeHole(size_t slot);
   };
   static constexpr uint64_t kNoKey = ~uint64_t(0), kOwnLeaf = kNoKey - 1;
 
@@ -117,11 +138,15 @@ private:
   void Rebuild();
 
   // The grid's cells by key: open addressing, linear probing.
+  // A slot also keeps where its cell's leaf and entries were, to ask for them as soon as the key is found
+  // rather than after the cell's record comes in. Never read through.
   struct Slot {
     uint64_t key;
     int cell;
+    const void* hints[2];
   };
   int Find(uint64_t key) const;
+  void RefreshHints(uint64_t key);
   void AddKey(uint64_t key, int cell);
   void EraseKey(uint64_t key);
   size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> mShift); }
@@ -167,7 +192,8 @@ void Broadphase::VisitBox(Vector3 lo, Vector3 hi, const Visit& visit) {
       continue;
     }
     for (const Entry& e : mCells[static_cast<size_t>(CellOf(n))].entries)
-      if (e.lo.x <= hi.x && e.hi.x >= lo.x && e.lo.y <= hi.y && e.hi.y >= lo.y && e.lo.z <= hi.z && e.hi.z >= lo.z)
+      if (e.lo.x <= hi.x && e.hi.x >= lo.x && e.lo.y <= hi.y && e.hi.y >= lo.y && e.lo.z <= hi.z && e.hi.z >= lo.z &&
+          e.collider)
         visit(*e.collider);
   }
 }
@@ -189,7 +215,8 @@ void Broadphase::Closest(Vector3 o, Vector3 d, float& best, Vector3 grow, const 
     if (n->isleaf()) {
       for (const Entry& en : mCells[static_cast<size_t>(CellOf(n))].entries) {
         float s0, s1;
-        if (path.Crosses(en.lo, en.hi, best, s0, s1) && accept(*en.collider)) visit(*en.collider, s0, s1);
+        if (en.collider && path.Crosses(en.lo, en.hi, best, s0, s1) && accept(*en.collider))
+          visit(*en.collider, s0, s1);
       }
       continue;
     }

@@ -44,35 +44,36 @@ struct CookedMesh {
   ~CookedMesh();
 };
 
-// What a move and the broad phase read and write come first, in one cache line: on a large field a pooled
-// collider's state is rarely in the cache, and each further line it touches costs a trip to memory.
-struct ShapeState {
+// Laid out by cache line, as a pooled collider's state is rarely in the cache and each line it touches costs
+// a trip to memory: joining and leaving the world touch the first line only; a box's move, the next two.
+struct alignas(64) ShapeState {
   Vector3 aabbMin, aabbMax;  // world-space box, as of the last sync
   int cell = -1, slot = -1;  // in the broad phase: the cell and the place in it
   PhysicsWorld* world = nullptr;
+  const void* entryHint = nullptr;  // where the broad phase's entry was when put in: asked for ahead, never read
   uint32_t stamp = 0;
   int worldIndex = -1;
   int triggerIndex = -1;
   int changedIndex = -1;  // in the world's list of colliders to sync
-  uint32_t attachGeneration = 0;
+
   bool dirty = true;
   bool valid = false;  // false: nothing to collide with (a mesh collider without a mesh)
   bool isController = false;
-
+  uint32_t attachGeneration = 0;
   // World-space geometry, as of the last sync.
   ColliderShape kind = ColliderShape::Box;
-  Vector3 center;                        // box, sphere and capsule centre; mesh origin
-  Quaternion rotation;                   // box and convex mesh orientation
-  Vector3 halfExtents;                   // box
+  Vector3 center;         // box, sphere and capsule centre; mesh origin
+  Quaternion rotation;    // box and convex mesh orientation
+  Vector3 halfExtents;    // box
+  bool basisSet = false;  // transform's basis is rotation's
+  // Convex shapes for GJK (null for triangle meshes) and their world placement.
+  std::unique_ptr<btConvexShape> convex;
+  btTransform transform = btTransform::getIdentity();
+
   float radius = 0;                      // sphere, capsule
   Vector3 segA, segB;                    // capsule: the centres of its two caps
   Matrix4x4 localToWorld, worldToLocal;  // meshes
   bool mirrored = false;                 // mesh placed with a negative determinant: front faces swap
-
-  // Convex shapes for GJK (null for triangle meshes) and their world placement.
-  std::unique_ptr<btConvexShape> convex;
-  btTransform transform = btTransform::getIdentity();
-  bool basisSet = false;
   std::shared_ptr<const CookedMesh> mesh;
 
   // Convex shape helpers used by the collider types.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/scene/World.h"
 
 using namespace engine;
@@ -231,4 +233,63 @@ TEST(SceneTransform, EveryAncestorSeesEveryChangeBelowItWhateverWasReadBefore) {
   EXPECT_NE(after[0], before[0]);
   EXPECT_NE(after[3], before[3]);
   EXPECT_EQ(after[1], before[1]);  // b's subtree did not change
+}
+
+namespace {
+// Writes its name into a shared log each time it is told of a change; may take itself off when told.
+struct LoggingObserver final : TransformObserver {
+  char name;
+  std::string* log;
+  Transform* leaveOn = nullptr;
+  LoggingObserver(char n, std::string* l) : name(n), log(l) {}
+  void OnTransformChanged() override {
+    *log += name;
+    if (leaveOn) leaveOn->RemoveObserver(this);
+  }
+};
+}  // namespace
+
+TEST(SceneTransform, ObserversHearEachChangeOnceInTheOrderTheyCameWhateverLeaves) {
+  World world;
+  auto* parent = SceneObject::Create("Parent");
+  auto* child = SceneObject::Create("Child", &parent->transform());
+  Transform& t = child->transform();
+  std::string log;
+  LoggingObserver a('a', &log), b('b', &log), c('c', &log), d('d', &log);
+
+  t.AddObserver(&a);
+  t.AddObserver(&b);
+  t.AddObserver(&a);  // once only
+  t.AddObserver(&c);
+  parent->transform().SetLocalPosition({1, 0, 0});
+  EXPECT_EQ(log, "abc");  // a parent's move reaches the child's observers
+
+  struct Case {
+    LoggingObserver* remove;
+    LoggingObserver* add;
+    const char* heard;
+  };
+  // The first one leaving, one in the middle, the last, and ones coming back: the rest keep their order.
+  const Case cases[] = {{&a, nullptr, "bc"}, {nullptr, &d, "bcd"}, {&c, nullptr, "bd"}, {&d, &a, "ba"},
+                        {&b, nullptr, "a"},  {&a, nullptr, ""},    {nullptr, &c, "c"}};
+  for (const Case& k : cases) {
+    if (k.remove) t.RemoveObserver(k.remove);
+    if (k.add) t.AddObserver(k.add);
+    log.clear();
+    t.SetLocalPosition(t.localPosition() + Vector3(0, 1, 0));
+    EXPECT_EQ(log, k.heard);
+  }
+
+  // One that leaves while being told: it hears this change, none after it, and the others still hear both.
+  t.AddObserver(&d);
+  c.leaveOn = &t;
+  log.clear();
+  t.SetLocalScale({2, 2, 2});
+  t.SetLocalScale({3, 3, 3});
+  EXPECT_EQ(log, "cdd");
+  t.RemoveObserver(&a);  // not there: nothing happens
+  t.RemoveObserver(&d);
+  log.clear();
+  t.SetLocalScale({1, 1, 1});
+  EXPECT_EQ(log, "");
 }
