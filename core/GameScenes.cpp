@@ -7,6 +7,8 @@
 #include "engine/scene/World.h"
 #include "ui/VantorManager.h"
 #include "ui/VantorScreen_GameHud.h"
+#include "ui/VantorScreen_GameOver.h"
+#include "ui/VantorScreen_Levelup.h"
 #include "ui/VantorScreen_Launch.h"
 #include "world/GameEventAssetLibrary.h"
 
@@ -15,22 +17,30 @@ using engine::SceneObject;
 
 namespace {
 
-// The screen file's root object named `name`, moved under the menus' anchor (keeping its local layout).
-template <class Screen>
-Screen* Mount(engine::World& world, const char* file, const char* name, SceneObject* anchor) {
-  if (world.LoadSceneFile(file) < 0) return nullptr;
+// The loaded root object named `name`, moved under the menus' anchor (keeping its local layout); null when
+// there is none.
+SceneObject* Adopt(engine::World& world, const char* name, SceneObject* anchor) {
   SceneObject* o = nullptr;
   for (SceneObject* r : world.roots())
     if (r->name() == name) o = r;
+  if (!o) return nullptr;
+  const engine::Vector3 local = o->transform().localPosition();
+  o->transform().SetParent(&anchor->transform(), false);
+  o->transform().SetLocalPosition(local);
+  o->SetLayer(anchor->layer());
+  return o;
+}
+
+// The screen file's root object named `name` with its screen, moved under the anchor.
+template <class Screen>
+Screen* Mount(engine::World& world, const char* file, const char* name, SceneObject* anchor) {
+  if (world.LoadSceneFile(file) < 0) return nullptr;
+  SceneObject* o = Adopt(world, name, anchor);
   Screen* screen = o ? o->GetComponent<Screen>() : nullptr;
   if (!screen) {
     Log::Error(std::string("Screen file ") + file + " has no root object \"" + name + "\" with its screen");
     return nullptr;
   }
-  const engine::Vector3 local = o->transform().localPosition();
-  o->transform().SetParent(&anchor->transform(), false);
-  o->transform().SetLocalPosition(local);
-  o->SetLayer(anchor->layer());
   return screen;
 }
 
@@ -67,5 +77,16 @@ bool GameScenes::LoadGame(engine::World& world) {
     screens->gameHUD = hud;
   else
     Log::Error("The in-run HUD (ui/GameHud) could not be loaded; runs are flown without it");
+  // Without the end-of-run screen a run still ends; the game goes on to the next run from the launch screen.
+  if (auto* over = Mount<VantorScreen_GameOver>(world, "ui/GameOver", "Screen_GameOver", &anchor->gameObject())) {
+    screens->screen_GameOver = over;
+    screens->screen_Objectives = over->objectivesPanel;
+    if (SceneObject* levelup = Adopt(world, "Screen_Levelup", &anchor->gameObject()))
+      screens->screen_Levelup = levelup->GetComponent<VantorScreen_Levelup>();
+    else
+      Log::Error("The end-of-run screen (ui/GameOver) has no level-up screen \"Screen_Levelup\"");
+  } else {
+    Log::Error("The end-of-run screen (ui/GameOver) could not be loaded; runs end without it");
+  }
   return true;
 }

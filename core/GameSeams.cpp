@@ -94,10 +94,6 @@ void OstrelAnalytics::SendAndClearRoundTotal() { NotBuilt("OstrelAnalytics.SendA
 
 void OstrelUser::Instance() { NotBuilt("OstrelUser.Instance"); }
 
-
-void ScreenOps::UpdateSelectedAbilities(engine::Component*, Player*) {
-  NotBuilt("VantorScreen_ObjectivesPanel.UpdateSelectedAbilities");
-}
 void ScreenOps::EnableWorldsScreenInEditorMode(engine::Component*) {
   NotBuilt("VantorScreen_Worlds.EnableScreenWithMode");
 }
@@ -107,9 +103,6 @@ void ScreenOps::DecideNewsPanel(engine::Component*, bool) { NotBuilt("VantorScre
 void ScreenOps::SetWorldsDirty(bool, bool) { NotBuilt("VantorScreen_Worlds.SetDirty"); }
 void ScreenOps::SetDecalToMaterial(engine::Material*, const std::shared_ptr<engine::Texture>&) {
   NotBuilt("VantorScreen_Badge.SetDecalToMaterial");
-}
-void ScreenOps::NotifyRoundFinished(engine::Component*, const std::string&, bool) {
-  NotBuilt("VantorScreen_GameOver.NotifyRoundFinished");
 }
 
 }  // namespace seam

@@ -113,8 +113,6 @@ public:
 // Screen operations the controller calls that the screens do not have yet.
 class ScreenOps {
 public:
-  // VantorScreen_ObjectivesPanel.UpdateSelectedAbilities(player).
-  static void UpdateSelectedAbilities(engine::Component* objectivesPanel, Player* player);
   // VantorScreen_Worlds.EnableScreenWithMode(LevelEditor).
   static void EnableWorldsScreenInEditorMode(engine::Component* worldsScreen);
   // The worlds screen's browse mode (LevelEditor 1, UserWorlds 2), set before it opens.
@@ -125,10 +123,6 @@ public:
   static void SetWorldsDirty(bool listDirty, bool unlocksDirty);
   // VantorScreen_Badge.SetDecalToMaterial: a decal texture onto a wing's decal material.
   static void SetDecalToMaterial(engine::Material* material, const std::shared_ptr<engine::Texture>& texture);
-  // VantorScreen_GameOver.NotifyRoundFinished: the end-of-run screen's message and whether the run set a
-  // new best.
-  static void NotifyRoundFinished(engine::Component* gameOverScreen, const std::string& deathMessage,
-                                  bool newHighscore);
 };
 
 

@@ -494,7 +494,8 @@ void GameState::SetPaused(bool paused) {
       CallJournal::Note("VantorScreen_GameHud.ActivatePause");
       if (VantorScreen_GameHud* hud = screens->gameHUD.Get()) hud->ActivatePause();
     }
-    if (mPlayer && screens) seam::ScreenOps::UpdateSelectedAbilities(screens->screen_Objectives.Get(), mPlayer.Get());
+    if (VantorScreen_ObjectivesPanel* panel = screens && mPlayer ? screens->screen_Objectives.Get() : nullptr)
+      panel->UpdateSelectedAbilities(mPlayer.Get());
   } else {
     engine::Time::SetTimeScale(1);
     if (mCurrentState == GS_Playing) VantorManager::ActivateCodeEvent("Pause_Deactivate");

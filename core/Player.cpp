@@ -818,5 +818,3 @@ void Player::OverrideStage(int32_t stage) {
   GameState* game = GameState::Instance();
   if (WorldSpawnManager* manager = game ? game->spawnManager() : nullptr) manager->OverrideStage(stage);
 }
-void Player::TryHint(const char*) { seam::NotBuilt("HintManager.TryHint"); }
-

@@ -204,7 +204,9 @@ void Player::EndRoundCommon(const std::string& deathMessage) {
   }
   const bool newHigh = SetHighscoreIfNecessary(this, Score());
   VantorManager* screens = VantorManager::InstanceOrNull();
-  seam::ScreenOps::NotifyRoundFinished(screens ? screens->screen_GameOver.Get() : nullptr, deathMessage, newHigh);
+  CallJournal::Note("VantorScreen_GameOver.NotifyRoundFinished");
+  if (VantorScreen_GameOver* over = screens ? screens->screen_GameOver.Get() : nullptr)
+    over->NotifyRoundFinished(deathMessage, newHigh);
   DisableJumpPowerup(true);
   DisableShieldPowerup(true);
   GameState* game = GameState::Instance();

@@ -38,6 +38,7 @@
 #include "ui/VantorScreen_GameOver.h"
 #include "ui/VantorScreen_GenericDialog.h"
 #include "ui/VantorScreen_Launch.h"
+#include "ui/VantorScreen_Levelup.h"
 #include "ui/VantorScreen_Login.h"
 #include "ui/VantorScreen_ObjectivesPanel.h"
 #include "ui/VantorScreen_Options.h"
@@ -72,7 +73,7 @@ class VantorManager : public engine::Component {
   engine::Ref<VantorScreen_GameOver> screen_GameOver;
   // Never enters the screen stack.
   engine::Ref<VantorScreen_ObjectivesPanel> screen_Objectives;
-  engine::Ref<VantorScreen_Base> screen_Levelup;
+  engine::Ref<VantorScreen_Levelup> screen_Levelup;
   engine::Ref<VantorScreen_GameHud> gameHUD;
   engine::Ref<VantorScreen_RelayInvite> screen_Invite;
   engine::Ref<VantorScreen_GenericDialog> dialogScreen;

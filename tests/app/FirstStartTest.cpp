@@ -17,28 +17,10 @@ using engine::SceneObject;
 
 namespace {
 
-constexpr int kPad = 7;
-// SDL's standard layout.
 constexpr int kPadA = 0, kPadB = 1, kPadDown = 12;
 
 class FirstStart : public app_test::GameStart {
 protected:
-  void Pad(int button) {
-    engine::InputScript s;
-    s.At(0).ControllerButton(kPad, button, true).At(1).ControllerButton(kPad, button, false);
-    Play(std::move(s));
-  }
-  engine::Vector2 ScreenPoint(SceneObject* o) {
-    engine::Camera* cam = screens->gameObject().GetComponent<engine::Camera>();
-    const engine::Vector3 p = cam->WorldToScreenPoint(o->transform().position());
-    return {p.x, p.y};
-  }
-  void Click(SceneObject* o) {
-    const engine::Vector2 at = ScreenPoint(o);
-    engine::InputScript s;
-    s.At(0).MouseMove(at).At(1).MouseButton(0, true).At(2).MouseButton(0, false);
-    Play(std::move(s));
-  }
   SceneObject* Row(int i) { return &launch->modeListContainerGrid->transform().GetChild(i)->gameObject(); }
   SceneObject* Accept() { return &launch->acceptTerms->gameObject(); }
   VantorScreen_GenericDialog* Dialog() { return screens->dialogScreen.Get(); }

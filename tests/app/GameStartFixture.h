@@ -115,6 +115,26 @@ protected:
     s.At(0).Press(k).At(1).Release(k);
     Play(std::move(s));
   }
+  // One press of a pad button (SDL's standard layout: 0 A, 1 B, 11 to 14 the d-pad up, down, left, right).
+  void Pad(int button) {
+    engine::InputScript s;
+    s.At(0).ControllerButton(kPad, button, true).At(1).ControllerButton(kPad, button, false);
+    Play(std::move(s));
+  }
+  engine::Vector2 ScreenPoint(engine::SceneObject* o) {
+    engine::Camera* cam = screens->gameObject().GetComponent<engine::Camera>();
+    const engine::Vector3 p = cam->WorldToScreenPoint(o->transform().position());
+    return {p.x, p.y};
+  }
+  // A left click at the centre of the object, as the mouse would make it.
+  void Click(engine::SceneObject* o) {
+    const engine::Vector2 at = ScreenPoint(o);
+    engine::InputScript s;
+    s.At(0).MouseMove(at).At(1).MouseButton(0, true).At(2).MouseButton(0, false);
+    Play(std::move(s));
+  }
+  static constexpr int kPad = 7;
+
   void Quit() {
     mWorld->SendApplicationQuit();
     mRender.reset();

@@ -24,7 +24,9 @@ TEST_F(GameStart, PlayedRun_EndsOnceAndTheNextRunFlies) {
     SCOPED_TRACE(run);
     Player* craft = game->mPlayer.Get();
     ASSERT_NE(craft, nullptr);
-    // The first run hands off, straight on until the sun sets; the second one steers hard into the field.
+    // Hands off: the craft flies straight into whatever the field puts in its way, or runs out of sun. The
+    // first run's payout unlocks speed boosts, and a straight line through them can keep the sun up for good,
+    // so the second run steers hard into the field.
     if (run == 1) craft->OverrideSteering(1);
     int frames = 0;
     while (game->mCurrentState == GS_Playing && frames++ < 60 * 600) mWorld->Step();

@@ -30,6 +30,7 @@
 #include "core/VKAInput.h"
 #include "ui/Localizer.h"
 #include "ui/VantorManager.h"
+#include "ui/VantorScreen_GameOver.h"
 #include "ui/Vantor_ListPopulator.h"
 #include "tests/engine/render/HiddenWindow.h"
 
@@ -173,6 +174,11 @@ protected:
   }
   std::string answer;
 
+  std::string LabelUnder(const char* name) {
+    SceneObject* o = world->Find(name);
+    return o ? o->GetComponentInChildren<engine::UILabel>()->text() : "<none>";
+  }
+
   void Pad(int button) {
     engine::InputScript s;
     s.At(0).ControllerButton(3, button, true).At(1).ControllerButton(3, button, false);
@@ -254,6 +260,36 @@ TEST_F(MenusScene, Menus_Scene_DrawsAYesNoDialogUnderADisplay) {
   Color32 corner = shot->GetPixel32(10, 10);
   EXPECT_LT(corner.b, 55);
   rs->Detach();
+}
+
+// The end-of-run screen's scene (data/ui/GameOver.json) beside the menus, without a game: the game-over state
+// shows it with its fixed placeholder values.
+TEST_F(MenusScene, GameOver_WithoutAGameShowsItsPlaceholders) {
+  engine::LogCapture quiet;
+  ASSERT_GE(world->LoadSceneFile("ui/Menus"), 0);
+  ASSERT_GE(world->LoadSceneFile("ui/GameOver"), 0);
+  VantorManager* manager = VantorManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  manager->TestState = GS_GameOver;
+  auto* over = world->FindObjectOfType<VantorScreen_GameOver>(true);
+  ASSERT_NE(over, nullptr);
+  for (int i = 0; i < 10 && !over->gameObject().activeInHierarchy(); ++i) world->Step();
+  ASSERT_TRUE(over->gameObject().activeInHierarchy()) << "the game-over state shows the screen";
+  for (int i = 0; i < 60 * 6 && !over->showPlayAgain; ++i) world->Step();
+  EXPECT_TRUE(over->showPlayAgain) << "a second after the left panel: no payout without a game";
+  // The score's count-up goes on for its two seconds.
+  for (int i = 0; i < 90; ++i) world->Step();
+  EXPECT_EQ(over->scoreLabel->text(), "12,121,212");
+  EXPECT_EQ(over->rankLabel->text(), "Current Rank: #9");
+  EXPECT_EQ(LabelUnder("NextLevelLabel"), "Level: 2");
+  EXPECT_EQ(LabelUnder("Objective_2"), "This is an objective. Do something cool!");
+  EXPECT_TRUE(over->configureShipBtn->activeSelf());
+  EXPECT_EQ(over->countdownLabel->text(), "") << "no server day without a game";
+  // Play again does nothing without a game.
+  over->onClickGameOver_PlayAgain(nullptr);
+  over->onClick_Main(nullptr);
+  world->Step();
+  EXPECT_TRUE(over->gameObject().activeInHierarchy());
 }
 
 }  // namespace
