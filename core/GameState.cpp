@@ -223,8 +223,10 @@ void GameState::LevelUpCheat() {
     Log::Info("Force levelup!");
     if (PlayerStats* logic = mStatsLogic.Get()) logic->ForceLevelUp(mStats.get());
   }
-  // The ship's level-up sound would play here through the music director.
-  seam::NotBuilt("Player.mTriLevelupSound");
+  Player* craft = mPlayer.Get();
+  MusicGenerator* music = mMusicGenerator.Get();
+  if (craft && music && craft->mTriLevelupSound)
+    music->PlayOneShotFX(craft->mTriLevelupSound, MusicGenerator::MainCameraSource(), 1);
 }
 
 void GameState::OnApplicationQuit() {

@@ -56,6 +56,10 @@ SOUNDS = {
     "mMeterSound": "Sounds/PowerLow",
     "mPowerupGrabSound1": "Sounds/Grab1",
     "mPowerupGrabSound2": "Sounds/Grab2",
+    "mTriLevelupSound": "Sounds/MultiplierUp",
+    "Sound_ScrapeBuilding": "Sounds/Glance",
+    "Sound_Crashed": "Sounds/Crash",
+    "Sound_UseShield": "Sounds/ShieldUse",
 }
 ENGINE_HUM = {"type": "AudioSource", "clip": "Sounds/EngineLoop", "loop": True, "playOnAwake": True,
               "volume": 0.35}

@@ -570,13 +570,17 @@ TEST(MusicScene, TheTemplateNamesTheGameTracks) {
   ASSERT_NE(cam, nullptr);
   EXPECT_NE(cam->GetComponent<engine::AudioSource>(), nullptr) << "the effects play on the main camera";
   // The craft's and the sun's sounds come from the scene too: every ship hums, jumps, beeps on an empty
-  // meter and grabs pickups audibly, and the sun is heard when it is pushed either way.
+  // meter, grabs pickups audibly, chimes on a multiplier level-up, scrapes, crashes and spends a shield
+  // audibly, and the sun is heard when it is pushed either way.
   for (const auto& ship : game->mPlayerPrefab) {
     SCOPED_TRACE(ship->name());
     Player* p = ship->GetComponent<Player>();
     EXPECT_TRUE(p->Sound_Jumped);
     EXPECT_TRUE(p->mMeterSound);
     EXPECT_TRUE(p->mPowerupGrabSound1 && p->mPowerupGrabSound2 && p->mPowerupGrabSound1 != p->mPowerupGrabSound2);
+    EXPECT_TRUE(p->mTriLevelupSound);
+    EXPECT_TRUE(p->Sound_ScrapeBuilding && p->Sound_Crashed && p->Sound_ScrapeBuilding != p->Sound_Crashed);
+    EXPECT_TRUE(p->Sound_UseShield);
     engine::AudioSource* hum = p->engineAudioSource.Get();
     ASSERT_NE(hum, nullptr);
     EXPECT_TRUE(hum->clip() && hum->loop() && hum->playOnAwake());
