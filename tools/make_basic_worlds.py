@@ -6,8 +6,8 @@ road to run: every pattern keeps the four cell columns on each side of a chunk f
 chunk-row seams (z = 960 k, the start line among them) are open lanes along the whole flight, and each pattern
 has lanes of its own between them. Later regions bring denser patterns and one two-chunk sequence. Lines of
 tris run along the lanes, pickup spots (the day's seed picks what stands there) sit in them, and from the
-second region on a portal may open over a lane. SharedEvents holds the events every world shares; it starts
-with an empty root group.
+second region on a portal may open over a lane. SharedEvents holds the events every world shares: the paths the
+game fires itself, which a world may define again to do something else.
 
 The output is committed; rerun this after changing it and review the diff.
 """
@@ -246,7 +246,51 @@ def sky_xml(keys):
     return out + '    </skyColors>\n'
 
 
-def world_xml(name, description, objects, pats, sky=(), sun_intensity=0.25, ambient=(127, 127, 127)):
+# Camera shakes by path: jolts, displacement and turn (degrees) per axis, push, jolts per 0.1 s, decay. Felt
+# at full strength within 10 units of the craft (the game fires them at the craft itself).
+SHAKES = [
+    ("Small", 2, (0.1, 0.1, 0), (0.4, 0.4, 0.4), 0, 6, 0.5),
+    ("GlanceObstacle", 3, (0.35, 0.25, 0), (1.2, 0.8, 1.8), 0.2, 10, 0.45),
+    ("Crash", 6, (1.2, 1.0, 0.4), (4, 3, 6), 1.5, 12, 0.3),
+    ("SpeedBoost", 4, (0.15, 0.15, 0), (0.4, 0.4, 0.8), 0.8, 8, 0.4),
+    ("Pain", 3, (0.3, 0.3, 0), (1.5, 1.5, 2.5), 0.4, 9, 0.4),
+    ("Jump", 2, (0, 0.2, 0), (0.6, 0, 0), 0, 5, 0.5),
+    ("Region", 2, (0.08, 0.08, 0), (0.3, 0.3, 0.3), 0, 4, 0.6),
+]
+
+
+def shake_xml(eid, n, pos, rot, push, speed, decay, indent):
+    pad = " " * indent
+    return (f'{pad}<GameEventBase xsi:type="GE_CameraShake" eventID="{eid}" numShakes="{n}" '
+            f'initialDistance="{fmt(push)}" speed="{fmt(speed)}" decay="{fmt(decay)}" shake_range_min="10" '
+            f'shake_range_max="200">\n'
+            f'{pad}  <positionExtents x="{fmt(pos[0])}" y="{fmt(pos[1])}" z="{fmt(pos[2])}" />\n'
+            f'{pad}  <rotationExtents x="{fmt(rot[0])}" y="{fmt(rot[1])}" z="{fmt(rot[2])}" />\n'
+            f'{pad}</GameEventBase>\n')
+
+
+def group_xml(eid, inner, indent):
+    pad = " " * indent
+    if not inner:
+        return f'{pad}<GameEventBase xsi:type="GameEventGroup" eventID="{eid}">\n{pad}  <events />\n{pad}</GameEventBase>\n'
+    return (f'{pad}<GameEventBase xsi:type="GameEventGroup" eventID="{eid}">\n{pad}  <events>\n{inner}'
+            f'{pad}  </events>\n{pad}</GameEventBase>\n')
+
+
+def shared_events_xml():
+    """The events the game fires by path: the shakes, and what the run's moments shake with them."""
+    by_id = {s[0]: s for s in SHAKES}
+    inner = "".join(shake_xml(*s, 14) for s in SHAKES)
+    moment = lambda path, shake: group_xml(path, shake_xml(*by_id[shake], 14) if shake else "", 10)
+    return (group_xml("CameraShakes", inner, 10) +
+            # A run starts without a jolt of its own; the craft's launch already shakes "Small".
+            moment("GameStart", None) +
+            moment("RegionCleared", "Region") +
+            moment("DoJump", "Jump") +
+            moment("HitPainObject", "Pain"))
+
+
+def world_xml(name, description, objects, pats, sky=(), sun_intensity=0.25, ambient=(127, 127, 127), events=""):
     objs = "".join(object_xml(*o) for o in objects)
     pat = "".join(pattern_xml(*p) for p in pats)
     return (HEADER +
@@ -267,8 +311,10 @@ def world_xml(name, description, objects, pats, sky=(), sun_intensity=0.25, ambi
             '    <alwaysSpawnClouds>false</alwaysSpawnClouds>\n    <cloudDensity>1</cloudDensity>\n'
             '    <hasBakedReflections>false</hasBakedReflections>\n'
             + (f'    <ObjectDefinitions>\n{objs}    </ObjectDefinitions>\n' if objs else '    <ObjectDefinitions />\n') +
-            '    <gameEvents>\n      <rootGroup eventID="Game Events:">\n        <events />\n      </rootGroup>\n'
-            '    </gameEvents>\n'
+            ('    <gameEvents>\n      <rootGroup eventID="Game Events:">\n        <events />\n      </rootGroup>\n'
+               '    </gameEvents>\n' if not events else
+               '    <gameEvents>\n      <rootGroup eventID="Game Events:">\n        <events>\n' + events +
+               '        </events>\n      </rootGroup>\n    </gameEvents>\n') +
             '    <playerDef max_speed="600" acceleration="75" strafe_acceleration="475" strafe_max_speed="400" '
             'strafe_friction="2" player_scale="1" float_height="2.6" speed_increase_per_region="0.05">\n'
             '      <cameraOffset x="0" y="3.157" z="-15.66234" />\n'
@@ -284,7 +330,7 @@ def main():
     (OUT / "Basic.xml").write_text(
         world_xml("Velkora", "Steer your solar craft towards the sunset.", OBJECTS, patterns(), BASIC_SKY, 1.4, (100, 100, 108)),
         encoding="utf-8")
-    (OUT / "SharedEvents.xml").write_text(world_xml("Shared Events", "", [], []), encoding="utf-8")
+    (OUT / "SharedEvents.xml").write_text(world_xml("Shared Events", "", [], [], events=shared_events_xml()), encoding="utf-8")
 
 
 if __name__ == "__main__":
