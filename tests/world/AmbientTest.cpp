@@ -246,9 +246,12 @@ TEST_F(AmbientTest, PickupEffects_TwoPerKindInTurnAndPutAwayUnlessTakenAgain) {
   std::vector<Powerup*> taken;
   for (int i = 0; i < 3; ++i) taken.push_back(engine::SceneObject::Create("Taken")->AddComponent<Powerup>());
   std::vector<engine::SceneObject*> effects;
+  // Held as references too: once the pools are destroyed the raw pointers dangle.
+  std::vector<engine::Ref<engine::SceneObject>> held;
   for (Powerup* p : taken) {
     m->PlayPowerupFX(Powerup::PT_Coin, p, p->transform().position());
     effects.push_back(m->mPowerupEffectPools[Powerup::PT_Coin][1].Get());
+    held.emplace_back(effects.back());
     FlyFrames(6);
   }
   EXPECT_NE(effects[0], effects[1]);
@@ -268,7 +271,7 @@ TEST_F(AmbientTest, PickupEffects_TwoPerKindInTurnAndPutAwayUnlessTakenAgain) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "GetPowerupFX Returned null object!"));
   m->DestroyPowerupFXPools();
   FlyFrames(1);
-  EXPECT_FALSE(engine::Ref<engine::SceneObject>(effects[1]));
+  EXPECT_FALSE(held[1]);
 }
 
 class MarkerTest : public AmbientTest {
