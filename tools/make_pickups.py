@@ -22,6 +22,9 @@ ITEM_IDS = ROOT / "progression" / "ItemID.h"
 
 # Powerup::PowerupType
 BOOST, JUMP, COIN, PAIN, REGION_WARP, SHIELD = range(6)
+# What the craft hears as it takes each kind (clips the game makes at load).
+PICKUP_SOUNDS = {COIN: "Sounds/Tri", BOOST: "Sounds/SpeedBoost", JUMP: "Sounds/JumpPickup",
+                 SHIELD: "Sounds/ShieldPickup", REGION_WARP: "Sounds/WarpPickup", PAIN: "Sounds/Pain"}
 
 # name: (shader, colour)
 COLOURS = {
@@ -101,7 +104,8 @@ def pickup_model(kind):
 def pickup(name, oid, kind, radius=RADIUS):
     return {"name": name, "id": oid, "active": False,
             "components": [{"type": "SphereCollider", "mRadius": radius, "mIsTrigger": True},
-                           {"type": "Powerup", "mType": kind, "defaultCollisionRadius": radius}],
+                           {"type": "Powerup", "mType": kind, "defaultCollisionRadius": radius,
+                            "mPickupSound": PICKUP_SOUNDS[kind]}],
             "children": pickup_model(kind)}
 
 

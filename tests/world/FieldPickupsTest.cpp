@@ -143,6 +143,7 @@ TEST_F(FieldPickupsTest, TheTableAndTheSpawnablesAreReadyForPlay) {
     ASSERT_NE(sphere, nullptr);
     EXPECT_TRUE(sphere->isTrigger());
     EXPECT_GT(row.mFrequency, 0);
+    EXPECT_TRUE(p->mPickupSound) << row.Template->name() << " is heard when taken";
   }
   for (bool k : kinds) EXPECT_TRUE(k) << "every kind has a row";
   EXPECT_EQ(sm->mPowerupPrefabs.at(static_cast<size_t>(Powerup_RandomSpawner::boostPowerupIdx)).Template->GetComponent<Powerup>()->mType,
@@ -163,6 +164,7 @@ TEST_F(FieldPickupsTest, TheTableAndTheSpawnablesAreReadyForPlay) {
     if (auto* p = t->GetComponent<Powerup>()) {
       tri = true;
       EXPECT_EQ(p->mType, Powerup::PT_Coin);
+      EXPECT_TRUE(p->mPickupSound) << "a field's tri is heard when taken";
       EXPECT_TRUE(def.isDynamic) << "a tri is taken on its own, never merged with its neighbours";
       ASSERT_NE(t->GetComponent<engine::SphereCollider>(), nullptr);
       EXPECT_TRUE(t->GetComponent<engine::SphereCollider>()->isTrigger());
