@@ -81,6 +81,9 @@ bool GameScenes::LoadGame(engine::World& world) {
   if (auto* over = Mount<VantorScreen_GameOver>(world, "ui/GameOver", "Screen_GameOver", &anchor->gameObject())) {
     screens->screen_GameOver = over;
     screens->screen_Objectives = over->objectivesPanel;
+    // The objectives stand beside the end-of-run screen (and the pause), not inside it.
+    if (!Adopt(world, "RightPanel", &anchor->gameObject()))
+      Log::Error("The end-of-run screen (ui/GameOver) has no objectives panel \"RightPanel\"");
     if (SceneObject* levelup = Adopt(world, "Screen_Levelup", &anchor->gameObject()))
       screens->screen_Levelup = levelup->GetComponent<VantorScreen_Levelup>();
     else

@@ -114,7 +114,8 @@ pause_panel = obj("PausePanel", (0, 0, 0), [{"type": "UIPanel", "depth": 30},
                                             {"type": "TweenAlpha", "enabled": False, "from": 0, "to": 1,
                                              "duration": 0.15}], [
     obj("Dim", (0, 0, 0), [sprite(4000, 2000, 40, [0.02, 0.03, 0.08, 0.6]), {"type": "BoxCollider", "mSize": [4000, 4000, 0]}]),
-    obj("Box", (0, 0, 0), [sprite(460, 420, 41, [0.16, 0.2, 0.32, 1], "panel")], [
+    # Left of centre: the objectives panel stands on the right while paused.
+    obj("Box", (-318, 0, 0), [sprite(460, 420, 41, [0.16, 0.2, 0.32, 1], "panel")], [
         obj("Title", (0, 160, 0), [label("Paused", 44, 400, 54, 42, GOLD)]),
         button("Resume", "btnResume", (0, 80, 0), 320, 60, "Resume", {"onDown": "@btnCamera", "startsSelected": True}),
         button("Camera", "btnCamera", (0, 0, 0), 320, 60, "Default", {"onUp": "@btnResume", "onDown": "@btnQuit"},

@@ -127,6 +127,7 @@ objectives = obj("Screen_Objectives", (0, 0, 0), [
     xp_pip,
 ], id="objectives")
 
+# The right panel stands beside the end-of-run screen, not inside it, so the pause shows the objectives too.
 right = obj("RightPanel", (318, 0, 0), [{"type": "UIPanel", "depth": 31}, fade_in(0.35),
                                         {"type": "TweenPosition", "enabled": False, "from": [380, 0, 0],
                                          "to": [318, 0, 0], "duration": 0.35, "method": "EaseOut"}],
@@ -141,7 +142,7 @@ gameover = obj("Screen_GameOver", (0, 0, 0), [
      "totalTris": "@storeLabel:UILabel", "highscoreBanner": "@banner:UILabel",
      "controlsToggleButton": "@btnControls", "controlsToggleLabel": "@controlsLabel:UILabel"}], [
     obj("Dim", (0, 0, 0), [sprite(4000, 2000, 30, [0.03, 0.03, 0.09, 0.55])]),
-    left, right,
+    left,
 ], id="gameover", active=False)
 
 # --- The level-up screen ------------------------------------------------------------------------------------------
@@ -172,14 +173,21 @@ events = [
         {"type": "UIPlayTween", "tweenTarget": "@gameover", "ifDisabledOnPlay": "EnableThenPlay", "resetOnPlay": True},
         {"type": "UIPlayTween", "tweenTarget": "@rightPanel", "playDirection": "Reverse",
          "disableWhenFinished": "DisableAfterReverse"}]),
-    event("DeathScreen_Deactivate", "gameover", playDirection="Reverse", disableWhenFinished="DisableAfterReverse"),
+    obj("DeathScreen_Deactivate", (0, 0, 0), [
+        {"type": "UIPlayTween", "tweenTarget": "@gameover", "playDirection": "Reverse",
+         "disableWhenFinished": "DisableAfterReverse"},
+        {"type": "UIPlayTween", "tweenTarget": "@rightPanel", "playDirection": "Reverse",
+         "disableWhenFinished": "DisableAfterReverse"}]),
     event("DeathScreen_Left_Activate", "leftPanel", ifDisabledOnPlay="EnableThenPlay", resetOnPlay=True),
     event("DeathScreen_Right_Activate", "rightPanel", ifDisabledOnPlay="EnableThenPlay", resetOnPlay=True),
     event("DoHighscoreAnim", "banner", resetOnPlay=True),
     event("DeathScreen_RestartBtn_Activate", "btnPlayAgain", resetOnPlay=True),
     event("Levelup_ItemSlideIn", "itemInfo", resetOnPlay=True),
+    # The pause shows the run's objectives beside its buttons.
+    event("Pause_Activate", "rightPanel", ifDisabledOnPlay="EnableThenPlay", resetOnPlay=True),
+    event("Pause_Deactivate", "rightPanel", playDirection="Reverse", disableWhenFinished="DisableAfterReverse"),
 ]
 
 with open(OUT, "w") as f:
-    f.write(json.dumps({"objects": [gameover, levelup] + events}, indent=2) + "\n")
+    f.write(json.dumps({"objects": [gameover, right, levelup] + events}, indent=2) + "\n")
 print("wrote " + OUT)

@@ -280,8 +280,22 @@ engine::Routine VantorManager::DelayedRefreshWidgets() {
 // Code events and labels
 
 void VantorManager::ActivateCodeEvent(const std::string& name) {
-  // A receiver is required: an event object without one is a scene error worth seeing.
-  if (SceneObject* o = FindActive(name)) o->SendMessage("OnClick", true);
+  // The UI is split over several files and each may hang its own tweens on one event (the pause shows the HUD's
+  // panel and the end-of-run screen's objectives): every active root of that name hears it. An event object
+  // below a root is found as before. A receiver is required: one without is a scene error worth seeing.
+  engine::World* w = engine::World::TryGet();
+  if (!w || name.empty()) return;
+  bool sent = false;
+  // A receiver may load or move objects; the roots are read by index for that reason.
+  for (size_t i = 0; i < w->roots().size(); ++i) {
+    SceneObject* r = w->roots()[i];
+    if (r && r->name() == name && r->activeInHierarchy()) {
+      r->SendMessage("OnClick", true);
+      sent = true;
+    }
+  }
+  if (!sent)
+    if (SceneObject* o = FindActive(name)) o->SendMessage("OnClick", true);
 }
 
 void VantorManager::UpdateLabel(const std::string& widgetName, const std::string& text) {

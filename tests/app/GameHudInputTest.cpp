@@ -122,12 +122,20 @@ TEST_P(GameHudInput, PauseResumeAndTheQuitQuestion) {
   ASSERT_TRUE(game->Paused());
   EXPECT_TRUE(hud->resumeButton->activeInHierarchy()) << "the pause panel is up";
   EXPECT_TRUE(Selected(hud->resumeButton.Get())) << "Resume waits under the key";
+  for (int i = 0; i < 20; ++i) mWorld->Step();
+  // Beside the buttons: the run's objectives, without the end-of-run screen's way into the ship.
+  VantorScreen_ObjectivesPanel* objectives = screens->screen_Objectives.Get();
+  ASSERT_NE(objectives, nullptr);
+  EXPECT_TRUE(objectives->gameObject().activeInHierarchy()) << "the pause shows the objectives";
+  EXPECT_FALSE(objectives->configureShipBtn->activeInHierarchy());
+  EXPECT_FALSE(screens->screen_GameOver->gameObject().activeInHierarchy()) << "only the objectives, not the screen";
   Picture(std::string("hud-paused-") + Name(GetParam()) + ".png");
 
   Press(hud->resumeButton.Get());
   EXPECT_FALSE(game->Paused());
   for (int i = 0; i < 60; ++i) mWorld->Step();
   EXPECT_FALSE(hud->resumeButton->activeInHierarchy()) << "the panel went with the pause";
+  EXPECT_FALSE(objectives->gameObject().activeInHierarchy()) << "and the objectives with it";
   EXPECT_EQ(game->mCurrentState, GS_Playing);
 
   // The quit question, answered no: still paused, on the panel.

@@ -212,6 +212,24 @@ TEST_F(CodeEventTest, Screens_CodeEvents_MissingOrHiddenObjectsDoNothingAndAnObj
   EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 }
 
+TEST_F(CodeEventTest, Screens_CodeEvents_EveryUiFileHearsAnEventItHangsTweensOn) {
+  Begin();
+  // Two files each with a root "Pause_Activate" (the HUD's pause panel, the end-of-run screen's objectives),
+  // one hidden, and an event found only below a root.
+  ClickCounter* hud = CodeEvent("Pause_Activate");
+  ClickCounter* objectives = CodeEvent("Pause_Activate");
+  ClickCounter* hidden = CodeEvent("Pause_Activate");
+  hidden->gameObject().SetActive(false);
+  SceneObject* nested = Child(rootAnchor, "Nested_Event");
+  auto* below = nested->AddComponent<ClickCounter>();
+  VantorManager::ActivateCodeEvent("Pause_Activate");
+  VantorManager::ActivateCodeEvent("Nested_Event");
+  EXPECT_EQ(hud->clicks, 1);
+  EXPECT_EQ(objectives->clicks, 1);
+  EXPECT_EQ(hidden->clicks, 0);
+  EXPECT_EQ(below->clicks, 1);
+}
+
 TEST_F(CodeEventTest, Screens_Labels_UpdateLabelFindsTheFirstLabelBelowAndReportsMissingObjects) {
   Begin();
   SceneObject* box = Child(rootAnchor, "ScoreBox");
