@@ -290,14 +290,16 @@ def shared_events_xml():
             moment("HitPainObject", "Pain"))
 
 
-def world_xml(name, description, objects, pats, sky=(), sun_intensity=0.25, ambient=(127, 127, 127), events=""):
+def world_xml(name, description, objects, pats, sky=(), sun_intensity=0.25, ambient=(127, 127, 127), events="",
+              music="", fog=0, water=False, clouds=True, cloud_density=1):
+    """music: the asset-library id of the world's own track ("" keeps the game's music)."""
     objs = "".join(object_xml(*o) for o in objects)
     pat = "".join(pattern_xml(*p) for p in pats)
     return (HEADER +
             f'  <worldDef world_version="1.01" world_community_version="1" world_name="{name}" '
             f'world_author="Sunward" world_description="{description}" share_id="" stage_length_override="0" '
-            f'skip_intro="false" fog_density_pct="0" sun_rotation_up="0" ignore_shadows="false" '
-            f'override_music="false">\n'
+            f'skip_intro="false" fog_density_pct="{fmt(fog)}" sun_rotation_up="0" ignore_shadows="false" '
+            + (f'override_music="true" music_id="{music}">\n' if music else 'override_music="false">\n') +
             f'    <ambientLightColorDefault r="{ambient[0]}" g="{ambient[1]}" b="{ambient[2]}" a="255" />\n'
             f'    <sunLightDefaultIntensity>{fmt(sun_intensity)}</sunLightDefaultIntensity>\n'
             '    <sunBeginRotation>60</sunBeginRotation>\n'
@@ -306,9 +308,9 @@ def world_xml(name, description, objects, pats, sky=(), sun_intensity=0.25, ambi
             + sky_xml(sky) +
             '    <skyMaterial>\n      <id />\n    </skyMaterial>\n'
             '    <groundMaterial>\n      <id />\n    </groundMaterial>\n'
-            '    <showGround>true</showGround>\n    <groundIsWater>false</groundIsWater>\n'
-            '    <showHorizon>true</showHorizon>\n    <spawnClouds>true</spawnClouds>\n'
-            '    <alwaysSpawnClouds>false</alwaysSpawnClouds>\n    <cloudDensity>1</cloudDensity>\n'
+            f'    <showGround>true</showGround>\n    <groundIsWater>{str(water).lower()}</groundIsWater>\n'
+            f'    <showHorizon>true</showHorizon>\n    <spawnClouds>{str(clouds).lower()}</spawnClouds>\n'
+            f'    <alwaysSpawnClouds>false</alwaysSpawnClouds>\n    <cloudDensity>{fmt(cloud_density)}</cloudDensity>\n'
             '    <hasBakedReflections>false</hasBakedReflections>\n'
             + (f'    <ObjectDefinitions>\n{objs}    </ObjectDefinitions>\n' if objs else '    <ObjectDefinitions />\n') +
             ('    <gameEvents>\n      <rootGroup eventID="Game Events:">\n        <events />\n      </rootGroup>\n'
