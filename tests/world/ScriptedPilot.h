@@ -21,9 +21,9 @@ public:
   float fanDegrees = 70;
   float stepDegrees = 7;
   // How far ahead it looks: this many seconds at the craft's region speed, never less than minLook.
-  float lookSeconds = 1.2f;
-  float minLook = 160;
-  static constexpr float kReach = 3;
+  float lookSeconds = 1.5f;
+  float minLook = 300;
+  static constexpr float kReach = 6;
 
   void Steer(Player& craft) {
     const engine::Vector3 at = craft.transform().position() + engine::Vector3{0, 1, 0};
