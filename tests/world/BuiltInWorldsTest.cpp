@@ -171,9 +171,7 @@ std::vector<std::string> FlownWorldNames() {
 
 // The pilot itself, where the field stands in the craft's way: on a line of "Basic" that meets a building
 // within its first patterned columns, a hands-off craft crashes and the piloted one steers clear.
-// Not yet met, so left out of the run (--gtest_also_run_disabled_tests runs it): the pilot sees the building
-// and steers, but still crashes a few columns on (near x 5100).
-TEST_F(FieldTest, DISABLED_ScriptedPilot_SteersClearOfWhatAHandsOffCraftHits) {
+TEST_F(FieldTest, ScriptedPilot_SteersClearOfWhatAHandsOffCraftHits) {
   for (bool piloted : {false, true}) {
     SCOPED_TRACE(piloted ? "piloted" : "hands off");
     StartBasic(1234);
