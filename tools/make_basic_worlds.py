@@ -143,9 +143,10 @@ def crowded(objs, row, col, half_x, half_z):
 
 
 def tri_line(objs, col, start_row, count, step=2):
-    """Tris along x down a lane, 30 units apart, leaving out any a building crowds."""
+    """Tris along x down a lane, 30 units apart, leaving out any a building crowds (a tri is never so near a
+    wall that taking it at speed means scraping one)."""
     rows = range(start_row, min(64, start_row + step * count), step)
-    return [(cell(r, col), TRI) for r in rows if not crowded(objs, r, col, 6, 10)]
+    return [(cell(r, col), TRI) for r in rows if not crowded(objs, r, col, 12, 18)]
 
 
 def tri_swerve(objs, col, to_col, start_row, count):
@@ -154,7 +155,7 @@ def tri_swerve(objs, col, to_col, start_row, count):
     for i in range(count):
         r = start_row + 2 * i
         c = col + (to_col - col) * i // max(1, count - 1)
-        if r < 64 and not crowded(objs, r, c, 6, 10):
+        if r < 64 and not crowded(objs, r, c, 12, 18):
             out.append((cell(r, c), TRI))
     return out
 
@@ -276,23 +277,23 @@ def patterns():
         # Region 1: open avenues, light scatter, towers and halls; pickups in the free lane and beside it.
         (avenues(rng), 0, 1, -1, 1.0, (6, 30, (26,), (50,), None, None)),
         (scatter(rng, 0.18, [BLOCK, BLOCK, TOWER]), 0, 1, -1, 1.0, (None, 4, (), (10, 44), None, None)),
-        (towers(rng), 0, 2, -1, 0.8, (4, 36, (56,), (24,), None, None)),
+        (towers(rng), 0, 2, -1, 0.8, (4, 36, (), (24, 56), None, None)),
         (halls(rng), 0, 2, -1, 0.6, (None, 8, (), (14,), None, None)),
         # Region 2: denser scatter, gates with tris through their gaps, corridors.
-        (scatter(rng, 0.30, [BLOCK, TOWER, SPIRE]), 1, -1, -1, 1.0, (8, 40, (), (30,), range(24, 40), None)),
-        (gates(rng, 3), 1, 3, -1, 0.7, (28, None, (), (12,), range(26, 40), None)),
-        (corridors(rng, 7, 2), 1, -1, -1, 0.8, (None, 10, (), (40,), None, (FREE_EDGE + 6, FREE_EDGE + 13, 20))),
+        (scatter(rng, 0.27, [BLOCK, TOWER, SPIRE]), 1, -1, -1, 1.0, (8, 40, (), (16, 46), range(24, 40), None)),
+        (gates(rng, 3), 1, 3, -1, 0.7, (28, None, (), (12, 40), range(26, 40), None)),
+        (corridors(rng, 7, 2), 1, -1, -1, 0.8, (None, 10, (), (20, 48), None, (FREE_EDGE + 6, FREE_EDGE + 13, 20))),
         # Region 3: the canyon (two chunks), bridges, sliding blocks.
         (canyon(rng, 0), 2, -1, 9, 0.5, (4, None, (), (30,), None, None)),
-        (canyon(rng, 0), -1, -1, -1, 0.0, (20, None, (), (), None, None)),  # only ever follows the one before
-        (bridges(rng), 2, -1, -1, 0.8, (None, 10, (), (36,), range(30, 50), None)),
-        (sliders(rng, 0.35), 2, -1, -1, 0.8, (None, 12, (), (), None, None)),
-        (towers(rng) + scatter(rng, 0.12, [BLOCK]), 2, 3, -1, 0.6, (None, 10, (), (20,), range(30, 50), None)),
+        (canyon(rng, 0), -1, -1, -1, 0.0, (20, None, (), (40,), None, None)),  # only ever follows the one before
+        (bridges(rng), 2, -1, -1, 0.8, (None, 10, (), (20, 52), range(30, 50), None)),
+        (sliders(rng, 0.35), 2, -1, -1, 0.8, (None, 12, (), (30,), None, None)),
+        (towers(rng) + scatter(rng, 0.12, [BLOCK]), 2, 3, -1, 0.6, (None, 10, (), (20, 50), range(30, 50), None)),
         # Region 4 on: dropping blocks, tight gates with spires, narrow corridors that slide.
-        (droppers(rng, 0.25, avenues(rng)), 3, -1, -1, 0.8, (None, 30, (), (), None, None)),
+        (droppers(rng, 0.25, avenues(rng)), 3, -1, -1, 0.8, (None, 30, (), (40,), None, None)),
         (gates(rng, 2) + scatter(rng, 0.10, [SPIRE]), 3, -1, -1, 0.7, (8, 30, (), (40,), range(28, 40), None)),
-        (corridors(rng, 6, 3) + [], 3, -1, -1, 0.6, (None, 6, (), (), None, (FREE_EDGE + 5, FREE_EDGE + 11, 30))),
-        (droppers(rng, 0.3, sliders(rng, 0.3)), 4, -1, -1, 0.8, (None, 20, (), (), None, None)),
+        (corridors(rng, 6, 3) + [], 3, -1, -1, 0.6, (None, 6, (), (50,), None, (FREE_EDGE + 5, FREE_EDGE + 11, 30))),
+        (droppers(rng, 0.3, sliders(rng, 0.3)), 4, -1, -1, 0.8, (None, 20, (), (36,), None, None)),
     ]
     return [(with_pickups(objs, *where), lo, hi, nxt, freq) for objs, lo, hi, nxt, freq, where in pats]
 

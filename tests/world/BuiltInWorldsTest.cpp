@@ -20,6 +20,9 @@
 #include "world/GameEventGroup.h"
 #include "world/GameEventStateManager.h"
 #include "world/WorldSaveLoad.h"
+#include "core/CurrentRoundStats.h"
+#include "progression/ItemID.h"
+#include "progression/PlayerCurrentStats.h"
 #include "progression/PurchaseInventorySave.h"
 
 namespace fs = std::filesystem;
@@ -200,18 +203,27 @@ protected:
     int32_t regions = 0;
     double distance = 0;
     int seconds = 0;
+    int boosts = 0;
+    int tris = 0;
     bool crashed = false;
     bool sunset = false;
     std::vector<std::string> errors;
   };
-  // The real craft, steered by the pilot from the run's start, until it has cleared `regions` regions or the
-  // run ends; every error line from the world's load on is kept.
-  Flight Fly(int32_t regions) {
+  // The pilot, the same pilot blind to pickups (it flies for clear air only), or no hands at all.
+  enum class Hands { Pilot, ClearAirOnly, Off };
+  // The real craft, from the run's start until it has cleared `regions` regions or the run ends, steered by
+  // the pilot or flown hands-off down its start line, starting at z (the start line is the free lane at 0);
+  // every error line from the world's load on is kept.
+  Flight Fly(int32_t regions, Hands hands = Hands::Pilot, float z = 0) {
     const std::string name = GetParam();
     Flight f;
     // The run's messages go to the HUD and its end saves the inventory, as in the game.
     if (!MountGameHud()) return f;
     PurchaseInventorySave::Init();
+    // A player who has played a while: boosts and jumps stand in the field and tris build a multiplier.
+    // Shields and region warps stay locked, so every hit ends the flight and every region is flown.
+    for (ItemID id : {ItemID::Pickup_SpeedBoost, ItemID::Pickup_Jump, ItemID::Feature_Multiplier})
+      game->mStats->mUnlockedItems.at(static_cast<size_t>(id)) = true;
     engine::LogCapture log;
     std::shared_ptr<WorldDefinition> w = FieldFlight::LoadWorld(name);
     if (!w || !FieldFlight::StartRun(*game, w, 1234)) {
@@ -220,31 +232,40 @@ protected:
     }
     engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
     craft()->SetEnabled(true);
+    if (z != 0) PlaceCraft(craft()->transform().position().x, z);
     ScriptedPilot pilot;
-    int frames = 0;
+    pilot.seeksPickups = hands == Hands::Pilot;
+    int frames = 0, regionBoosts = 0;
     // Ten minutes: far more than any world's sun lasts.
     while (manager()->currentStage < regions && !craft()->Dead() && frames < 60 * 600) {
-      pilot.Steer(*craft());
+      if (hands != Hands::Off) pilot.Steer(*craft());
       FlyFrames(1);
       ++frames;
+      // The count starts again in each region.
+      const int now = craft()->roundStats->currentRegionSpeedBoostsCollected;
+      f.boosts += now >= regionBoosts ? now - regionBoosts : now;
+      regionBoosts = now;
     }
     f.regions = manager()->currentStage;
     f.distance = craft()->Distance();
     f.seconds = frames / 60;
+    f.tris = craft()->roundStats->trisCollected;
     f.sunset = craft()->sunWentDownThisRound;
     f.crashed = craft()->Dead() && !f.sunset;
     for (const engine::LogLine& l : log.Lines())
       if (l.level == engine::LogLevel::Error) f.errors.push_back(l.text);
-    std::cout << "[ pilot    ] " << name << ": " << static_cast<int64_t>(f.distance) << " m, " << f.regions
-              << " regions cleared, " << f.seconds << " s" << (f.crashed ? ", crashed" : "")
+    static const char* kHands[] = {"pilot   ", "clear air", "hands off"};
+    std::cout << "[ " << kHands[static_cast<int>(hands)] << " ] " << name
+              << (z != 0 ? " from z " + std::to_string(static_cast<int>(z)) : std::string()) << ": "
+              << static_cast<int64_t>(f.distance) << " m, " << f.regions << " regions cleared, " << f.seconds
+              << " s, " << f.boosts << " boosts, " << f.tris << " tris" << (f.crashed ? ", crashed" : "")
               << (f.sunset ? ", sun set" : "") << (log.Contains("stuck crash") ? " (stuck)" : "") << "\n";
     return f;
   }
 };
 
-// Each world flies until its sun sets with no crash, clearing at least one region, and nothing in the world's
-// load or run logs an error. (Flown from the run's start the craft keeps to the chunk-edge lanes, which every
-// world keeps free, so the pilot has little to do there.)
+// Each world flies until its sun sets or five regions are cleared, with no crash, clearing at least one
+// region, and nothing in the world's load or run logs an error.
 TEST_P(BuiltInWorldFlight, ThePilotFliesToTheSunsetWithoutACrash) {
   const Flight f = Fly(5);
   EXPECT_FALSE(f.crashed) << GetParam() << ": crashed at " << f.distance << " m in region " << f.regions;
@@ -252,18 +273,51 @@ TEST_P(BuiltInWorldFlight, ThePilotFliesToTheSunsetWithoutACrash) {
   for (const std::string& e : f.errors) ADD_FAILURE() << GetParam() << ": " << e;
 }
 
-// Not yet met, so left out of the run (--gtest_also_run_disabled_tests runs it): five regions take about
-// three and a half minutes at the worlds' speeds, and the sun sets after about a minute and a half unless the
-// pilot collects what keeps it up. It passes once the worlds' sun and region lengths let a good flight last
-// five regions.
-TEST_P(BuiltInWorldFlight, DISABLED_ThePilotFliesFiveRegions) {
+INSTANTIATE_TEST_SUITE_P(BuiltIn, BuiltInWorldFlight, ::testing::ValuesIn(FlownWorldNames()),
+                         [](const auto& info) { return info.param; });
+
+// Five regions outlast the sun unless the craft takes what keeps it up: a pilot that flies for the boosts
+// and tris gets there, while a hands-off craft down the free start lane sees its sun set first.
+class BuiltInWorldFiveRegions : public BuiltInWorldFlight {};
+
+TEST_P(BuiltInWorldFiveRegions, APilotFlyingWellGetsThere) {
   const Flight f = Fly(5);
   EXPECT_GE(f.regions, 5) << GetParam() << ": " << f.distance << " m" << (f.sunset ? ", the sun set" : "")
                           << (f.crashed ? ", crashed" : "");
+  EXPECT_FALSE(f.crashed) << GetParam();
+  EXPECT_GT(f.boosts, 0) << GetParam();
   for (const std::string& e : f.errors) ADD_FAILURE() << GetParam() << ": " << e;
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltIn, BuiltInWorldFlight, ::testing::ValuesIn(FlownWorldNames()),
+TEST_P(BuiltInWorldFiveRegions, AHandsOffCraftSeesItsSunSetFirst) {
+  const Flight f = Fly(5, Hands::Off);
+  EXPECT_LT(f.regions, 5) << GetParam() << ": a hands-off craft should not fly five regions";
+  EXPECT_TRUE(f.sunset || f.crashed) << GetParam();
+}
+
+// What makes the difference is flying for the boosts: the same pilot blind to pickups takes fewer of them.
+TEST_P(BuiltInWorldFiveRegions, APilotBlindToPickupsTakesFewerBoosts) {
+  const Flight seeing = Fly(5);
+  TearDown();
+  SetUp();
+  const Flight blind = Fly(5, Hands::ClearAirOnly);
+  EXPECT_FALSE(blind.crashed) << GetParam();
+  EXPECT_LT(blind.boosts, seeing.boosts) << GetParam();
+  EXPECT_LT(blind.regions, 5) << GetParam();
+}
+
+// Started off the free lane, in the patterns themselves, the pilot survives to its sunset or five regions.
+TEST_P(BuiltInWorldFiveRegions, ThePilotSurvivesStartedOffTheFreeLane) {
+  const Flight f = Fly(5, Hands::Pilot, 600);
+  EXPECT_FALSE(f.crashed) << GetParam() << ": crashed at " << f.distance << " m in region " << f.regions;
+  EXPECT_GE(f.regions, 2) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, BuiltInWorldFiveRegions, ::testing::Values("Basic"),
+                         [](const auto& info) { return info.param; });
+// The portal worlds are not yet tuned for five regions; run them with --gtest_also_run_disabled_tests.
+INSTANTIATE_TEST_SUITE_P(DISABLED_PortalWorlds, BuiltInWorldFiveRegions,
+                         ::testing::Values("Credits", "SunrisePortal", "Void", "fish", "skycity", "trees"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
