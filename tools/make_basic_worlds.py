@@ -401,7 +401,7 @@ def shared_events_xml():
 
 
 def world_xml(name, description, objects, pats, sky=(), sun_intensity=0.25, ambient=(127, 127, 127), events="",
-              music="", fog=0, water=False, clouds=True, cloud_density=1):
+              music="", fog=0, water=False, clouds=True, cloud_density=1, always_clouds=False):
     """music: the asset-library id of the world's own track ("" keeps the game's music)."""
     objs = "".join(o if isinstance(o, str) else object_xml(*o) for o in objects)
     pat = "".join(pattern_xml(*p) for p in pats)
@@ -420,7 +420,7 @@ def world_xml(name, description, objects, pats, sky=(), sun_intensity=0.25, ambi
             '    <groundMaterial>\n      <id />\n    </groundMaterial>\n'
             f'    <showGround>true</showGround>\n    <groundIsWater>{str(water).lower()}</groundIsWater>\n'
             f'    <showHorizon>true</showHorizon>\n    <spawnClouds>{str(clouds).lower()}</spawnClouds>\n'
-            f'    <alwaysSpawnClouds>false</alwaysSpawnClouds>\n    <cloudDensity>{fmt(cloud_density)}</cloudDensity>\n'
+            f'    <alwaysSpawnClouds>{str(always_clouds).lower()}</alwaysSpawnClouds>\n    <cloudDensity>{fmt(cloud_density)}</cloudDensity>\n'
             '    <hasBakedReflections>false</hasBakedReflections>\n'
             + (f'    <ObjectDefinitions>\n{objs}    </ObjectDefinitions>\n' if objs else '    <ObjectDefinitions />\n') +
             ('    <gameEvents>\n      <rootGroup eventID="Game Events:">\n        <events />\n      </rootGroup>\n'
@@ -468,7 +468,7 @@ def main():
     OUT.mkdir(parents=True, exist_ok=True)
     (OUT / "Basic.xml").write_text(
         world_xml("Velkora", "Steer your solar craft towards the sunset.", basic_objects(), patterns(), BASIC_SKY, 1.4,
-                  (100, 100, 108), events=moves_xml()),
+                  (100, 100, 108), events=moves_xml(), cloud_density=0.35, always_clouds=True),
         encoding="utf-8")
     (OUT / "SharedEvents.xml").write_text(world_xml("Shared Events", "", [], [], events=shared_events_xml()), encoding="utf-8")
 
