@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the provisional built-in worlds data/Worlds/Basic.xml and data/Worlds/SharedEvents.xml.
+"""Writes the built-in worlds data/Worlds/Basic.xml and data/Worlds/SharedEvents.xml.
 
-Basic is a field of plain concrete, facade and glass blocks in a handful of patterns, enough for the main
-road to run: every pattern keeps the four cell columns on each side of a chunk free of buildings, so the
-chunk-row seams (z = 960 k, the start line among them) are open lanes along the whole flight, and each pattern
-has lanes of its own between them. Later regions bring denser patterns and one two-chunk sequence. Lines of
-tris run along the lanes, pickup spots (the day's seed picks what stands there) sit in them, and from the
+Basic is the main game: a field of concrete, facade, glass and steel blocks in hand-made patterns that get
+harder region by region (avenues, scatter, towers and halls first; then gates, corridors and denser scatter;
+then the canyon, bridges and sliding blocks; then dropping blocks, tight gates and narrow corridors). Every
+pattern keeps the four cell columns on each side of a chunk free of buildings, so the chunk-row seams (z = 960 k,
+the start line among them) are open lanes along the whole flight, and each pattern has lanes of its own between
+them. Lines of tris run along the lanes and swerve between them, pickup spots (the day's seed picks what stands
+there) sit in the free lane in the first region and beside it later, thinning out, so a run that keeps to the
+free lane sees its sun set after three or four regions while one that flies for the boosts goes on; from the
 second region on a portal may open over a lane. SharedEvents holds the events every world shares: the paths the
 game fires itself, which a world may define again to do something else.
 
