@@ -3,10 +3,10 @@
 
 Basic is the main game: a field of concrete, facade, glass and steel blocks in hand-made patterns that get
 harder region by region (avenues, scatter, towers and halls first; then gates, corridors and denser scatter;
-then the canyon, bridges and sliding blocks; then dropping blocks, tight gates and narrow corridors). Every
-pattern keeps the four cell columns on each side of a chunk free of buildings, so the chunk-row seams (z = 960 k,
-the start line among them) are open lanes along the whole flight, and each pattern has lanes of its own between
-them. Lines of tris run along the lanes and swerve between them, pickup spots (the day's seed picks what stands
+then the canyon, bridges and sliding blocks; then dropping blocks, tight gates and narrow corridors; then
+dropping blocks among sliding ones). Every pattern keeps the four cell columns on each side of a chunk free of
+buildings, so the chunk-row seams (z = 960 k, the start line among them) are open lanes along the whole flight,
+and each pattern has lanes of its own between them. Lines of tris run along the lanes and swerve between them, pickup spots (the day's seed picks what stands
 there) sit in the free lane in the first region and beside it later, thinning out, so a run that keeps to the
 free lane sees its sun set after three or four regions while one that flies for the boosts goes on; from the
 second region on a portal may open over a lane. SharedEvents holds the events every world shares: the paths the
@@ -292,7 +292,8 @@ def patterns():
         (bridges(rng), 2, -1, -1, 0.8, (None, 10, (), (20, 52), range(30, 50), None)),
         (sliders(rng, 0.35), 2, -1, -1, 0.8, (None, 12, (), (30,), None, None)),
         (towers(rng) + scatter(rng, 0.12, [BLOCK]), 2, 3, -1, 0.6, (None, 10, (), (20, 50), range(30, 50), None)),
-        # Region 4 on: dropping blocks, tight gates with spires, narrow corridors that slide.
+        # Region 4 on: dropping blocks, tight gates with spires, narrow corridors; from region 5 blocks that
+        # drop among sliding ones.
         (droppers(rng, 0.25, avenues(rng)), 3, -1, -1, 0.8, (None, 30, (), (40,), None, None)),
         (gates(rng, 2) + scatter(rng, 0.10, [SPIRE]), 3, -1, -1, 0.7, (8, 30, (), (40,), range(28, 40), None)),
         (corridors(rng, 6, 3) + [], 3, -1, -1, 0.6, (None, 6, (), (50,), None, (FREE_EDGE + 5, FREE_EDGE + 11, 30))),
