@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the provisional built-in worlds data/Worlds/Basic.xml and data/Worlds/SharedEvents.xml.
+"""Writes the built-in worlds data/Worlds/Basic.xml and data/Worlds/SharedEvents.xml.
 
-Basic is a field of plain concrete, facade and glass blocks in a handful of patterns, enough for the main
-road to run: every pattern keeps the four cell columns on each side of a chunk free of buildings, so the
-chunk-row seams (z = 960 k, the start line among them) are open lanes along the whole flight, and each pattern
-has lanes of its own between them. Later regions bring denser patterns and one two-chunk sequence. Lines of
-tris run along the lanes, pickup spots (the day's seed picks what stands there) sit in them, and from the
+Basic is the main game: a field of concrete, facade, glass and steel blocks in hand-made patterns that get
+harder region by region (avenues, scatter, towers and halls first; then gates, corridors and denser scatter;
+then the canyon, bridges and sliding blocks; then dropping blocks, tight gates and narrow corridors; then
+dropping blocks among sliding ones). Every pattern keeps the four cell columns on each side of a chunk free of
+buildings, so the chunk-row seams (z = 960 k, the start line among them) are open lanes along the whole flight,
+and each pattern has lanes of its own between them. Lines of tris run along the lanes and swerve between them, pickup spots (the day's seed picks what stands
+there) sit in the free lane in the first region and beside it later, thinning out, so a run that keeps to the
+free lane sees its sun set after three or four regions while one that flies for the boosts goes on; from the
 second region on a portal may open over a lane. SharedEvents holds the events every world shares: the paths the
 game fires itself, which a world may define again to do something else.
 
@@ -13,6 +16,7 @@ The output is committed; rerun this after changing it and review the diff.
 """
 import pathlib
 import random
+import textwrap
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 OUT = ROOT / "data" / "Worlds"
@@ -33,7 +37,17 @@ OBJECTS = [
     ("Portal", "Portal", "", 0, 0, True),
 ]
 BLOCK, TOWER, SPIRE, HALL, TRI, PICKUP, PORTAL = range(7)
-BUILDINGS = (BLOCK, TOWER, SPIRE, HALL)
+# Basic's own pieces, after the shared ones so their class numbers stay: a steel bridge over a lane (it shades
+# the craft flying under it), a block that slides across its lane as the craft nears, and one that hangs
+# high over its lane and drops into it. (id, primitive, material, scale, height of its centre, event.)
+BASIC_OBJECTS = [
+    ("Bridge", "Cube", "Steel", (20, 8, 150), 34, ""),
+    ("Slider", "Cube", "Concrete", (30, 45, 30), 22.5, "Moves.Slide"),
+    ("Dropper", "Cube", "Glass", (30, 40, 30), 20 + 170, "Moves.Drop"),
+]
+BRIDGE, SLIDER, DROPPER = range(len(OBJECTS), len(OBJECTS) + 3)
+BUILDINGS = (BLOCK, TOWER, SPIRE, HALL, SLIDER, DROPPER)
+SLIDE = 3  # cells a slider moves across (+z)
 FLY_HEIGHT = 4  # the craft hovers about here
 FREE_EDGE = 4  # cell columns kept free of buildings on each side of a chunk
 CELL = 15
@@ -84,12 +98,17 @@ def halls(rng):
     return objs
 
 
-def gates(rng, gap_cols):
-    """Walls of blocks across the flight at rows 20 and 44, with a few gaps to thread."""
+def gates(rng, gap_cols, rows=(30, 50)):
+    """Walls of blocks across the flight with a few gaps to thread. The first wall stands well into the chunk,
+    so whatever led into it leaves time to line up; each later wall has its gaps a little beside the one
+    before's, a swerve from gap to gap."""
     objs = []
-    for row in (20, 44):
+    starts = rng.sample(range(10, 48, 6), gap_cols)
+    for i, row in enumerate(rows):
+        if i:
+            starts = [min(48, max(10, g + rng.choice((-3, 3)))) for g in starts]
         gaps = set()
-        for g in rng.sample(range(10, 50, 6), gap_cols):
+        for g in starts:
             gaps.update(range(g, g + 5))
         for col in range(FREE_EDGE + 2, 64 - FREE_EDGE - 2, 2):
             if col not in gaps:
@@ -106,22 +125,42 @@ def canyon(rng, start_row):
     return objs
 
 
+def footprint(k):
+    if k >= len(OBJECTS):
+        return BASIC_OBJECTS[k - len(OBJECTS)][3][0]
+    return OBJECTS[k][3]
+
+
 def crowded(objs, row, col, half_x, half_z):
-    """Whether a building stands within half_x / half_z (units) of the cell's centre."""
+    """Whether a building stands within half_x / half_z (units) of the cell's centre (a slider anywhere on
+    its way across)."""
     for c, k in objs:
         if k not in BUILDINGS:
             continue
-        reach = OBJECTS[k][3] / 2
+        reach = footprint(k) / 2
         br, bc = divmod(c, 64)
-        if abs(br - row) * CELL < reach + half_x and abs(bc - col) * CELL < reach + half_z:
-            return True
+        for at in (range(bc, bc + SLIDE + 1) if k == SLIDER else (bc,)):
+            if abs(br - row) * CELL < reach + half_x and abs(at - col) * CELL < reach + half_z:
+                return True
     return False
 
 
 def tri_line(objs, col, start_row, count, step=2):
-    """Tris along x down a lane, 30 units apart, leaving out any a building crowds."""
+    """Tris along x down a lane, 30 units apart, leaving out any a building crowds (a tri is never so near a
+    wall that taking it at speed means scraping one)."""
     rows = range(start_row, min(64, start_row + step * count), step)
-    return [(cell(r, col), TRI) for r in rows if not crowded(objs, r, col, 6, 10)]
+    return [(cell(r, col), TRI) for r in rows if not crowded(objs, r, col, 12, 18)]
+
+
+def tri_swerve(objs, col, to_col, start_row, count):
+    """Tris that step across from one lane to another, one column per tri: they pay a line flown early."""
+    out = []
+    for i in range(count):
+        r = start_row + 2 * i
+        c = col + (to_col - col) * i // max(1, count - 1)
+        if r < 64 and not crowded(objs, r, c, 12, 18):
+            out.append((cell(r, c), TRI))
+    return out
 
 
 def open_lane(objs, start_row, count, cols):
@@ -141,10 +180,24 @@ def portal_spot(objs, rows):
     return None
 
 
-def with_pickups(objs, seam_row=None, lane_row=None, spot_rows=(), portal_rows=None):
+# Columns near a chunk's edge lanes (within a pilot's reach of them), nearest first: the inner pickup spots
+# are looked for here, so taking one means leaving the free lane for the pattern.
+NEAR_EDGE = [c for pair in zip(range(FREE_EDGE + 2, 20), range(64 - FREE_EDGE - 3, 44, -1)) for c in pair]
+
+
+def inner_spot(objs, row):
+    """A pickup spot at row in a clear lane near the chunk's edge, clear for some way before and after."""
+    for col in NEAR_EDGE:
+        if all(not crowded(objs, r, col, 10, 14) for r in range(max(0, row - 6), min(64, row + 3))):
+            return cell(row, col)
+    return None
+
+
+def with_pickups(objs, seam_row=None, lane_row=None, seam_spots=(), inner_spots=(), portal_rows=None, swerve=None):
     """A pattern's buildings with its tris, pickup spots and portal: a tri line down the start lane (the chunk
     seam, column 0) from seam_row, one down the pattern's own first open lane from lane_row, pickup spots in the
-    seam lane, and a portal over a clear lane inside the chunk."""
+    seam lane and in lanes inside the chunk, a swerve of tris (from column, to column, first row) and a portal
+    over a clear lane inside the chunk."""
     extra = []
     if seam_row is not None:
         extra += tri_line(objs, 0, seam_row, 6)
@@ -152,7 +205,13 @@ def with_pickups(objs, seam_row=None, lane_row=None, spot_rows=(), portal_rows=N
         col = open_lane(objs, lane_row, 5, range(FREE_EDGE + 2, 64 - FREE_EDGE - 2))
         if col is not None:
             extra += tri_line(objs, col, lane_row, 5)
-    extra += [(cell(r, 0), PICKUP) for r in spot_rows]
+    if swerve is not None:
+        extra += tri_swerve(objs, *swerve, 6)
+    extra += [(cell(r, 0), PICKUP) for r in seam_spots]
+    for r in inner_spots:
+        at = inner_spot(objs, r)
+        if at is not None:
+            extra.append((at, PICKUP))
     if portal_rows is not None:
         at = portal_spot(objs, portal_rows)
         if at is not None:
@@ -160,49 +219,104 @@ def with_pickups(objs, seam_row=None, lane_row=None, spot_rows=(), portal_rows=N
     return objs + extra
 
 
+def corridors(rng, width, windows):
+    """Walls of blocks along the flight, width columns apart (a lane between each pair), with a few windows
+    of three blocks' length to change lanes through."""
+    objs = []
+    for col in range(FREE_EDGE + 3, 64 - FREE_EDGE - 2, width):
+        shut = set()
+        for w in rng.sample(range(8, 36, 6), windows):
+            shut.update(range(w, w + 6))
+        # They end well before the chunk does, so the lane out leaves time to line up for what comes next.
+        for row in range(6, 42, 2):
+            if row not in shut:
+                objs.append((cell(row, col), BLOCK))
+    return objs
+
+
+def bridges(rng):
+    """Avenues whose lanes are crossed by steel bridges: flying under one leaves the craft in shadow."""
+    objs = avenues(rng)
+    for row in range(8, 60, 16):
+        for lane in range(12, 52, 12):
+            if rng.random() < 0.6:
+                objs.append((cell(row, lane + 1), BRIDGE))
+    return objs
+
+
+def sliders(rng, density):
+    """Blocks in rows across the flight with open lanes; some of them slide across the lane beside them as
+    the craft comes near, so the lane that looked open closes."""
+    objs = []
+    for row in range(6, 62, 8):
+        for col in range(FREE_EDGE + 3, 64 - FREE_EDGE - 3 - SLIDE, 8):
+            r = rng.random()
+            if r < density:
+                objs.append((cell(row, col), SLIDER))
+            elif r < density + 0.35:
+                objs.append((cell(row, col), BLOCK))
+    return objs
+
+
+def droppers(rng, density, base):
+    """A base pattern with blocks hanging high over its lanes that drop into them as the craft comes near."""
+    objs = list(base)
+    for row in range(10, 58, 6):
+        for col in range(FREE_EDGE + 4, 64 - FREE_EDGE - 4, 5):
+            # Alone in the open, so a lane beside it stays free when it lands.
+            if rng.random() < density and not crowded(objs, row, col, 45, 50):
+                objs.append((cell(row, col), DROPPER))
+    return objs
+
+
+# Per region (mMinStage / mMaxStage), easier patterns retire and harder ones come in; the pickup spots thin
+# out and move off the free lane, so a boost has to be flown for. Spots are only where the day's seed picks a
+# pickup: a boost stands at about a third of them.
 def patterns():
     rng = random.Random(1979)
-    # (objects, min stage, max stage, 1-based next pattern or -1, frequency)
+    # (objects, min stage, max stage, 1-based next pattern or -1, frequency, placing); placing is with_pickups'
+    # seam_row, lane_row, seam_spots, inner_spots, portal_rows, swerve.
     pats = [
-        (avenues(rng), 0, -1, -1, 1.0),
-        (scatter(rng, 0.18, [BLOCK, BLOCK, TOWER]), 0, -1, -1, 1.0),
-        (towers(rng), 0, -1, -1, 0.8),
-        (halls(rng), 0, 3, -1, 0.6),
-        (scatter(rng, 0.30, [BLOCK, TOWER, SPIRE]), 1, -1, -1, 1.0),
-        (gates(rng, 3), 1, -1, -1, 0.7),
-        (canyon(rng, 0), 2, -1, 8, 0.5),
-        (towers(rng) + scatter(rng, 0.12, [BLOCK]), 2, -1, -1, 0.8),
-        (canyon(rng, 0), -1, -1, -1, 0.0),  # only ever follows pattern 7
-        (gates(rng, 2) + scatter(rng, 0.10, [SPIRE]), 3, -1, -1, 0.6),
+        # Region 1: open avenues, light scatter, towers and halls; pickups in the free lane and beside it.
+        (avenues(rng), 0, 1, -1, 1.0, (6, 30, (26,), (50,), None, None)),
+        (scatter(rng, 0.18, [BLOCK, BLOCK, TOWER]), 0, 1, -1, 1.0, (None, 4, (), (10, 44), None, None)),
+        (towers(rng), 0, 2, -1, 0.8, (4, 36, (), (24, 56), None, None)),
+        (halls(rng), 0, 2, -1, 0.6, (None, 8, (), (14,), None, None)),
+        # Region 2: denser scatter, gates with tris through their gaps, corridors.
+        (scatter(rng, 0.27, [BLOCK, TOWER, SPIRE]), 1, -1, -1, 1.0, (8, 40, (), (16, 46), range(24, 40), None)),
+        (gates(rng, 3), 1, 3, -1, 0.7, (28, None, (), (12, 40), range(26, 40), None)),
+        (corridors(rng, 7, 2), 1, -1, -1, 0.8, (None, 10, (), (20, 48), None, (FREE_EDGE + 6, FREE_EDGE + 13, 20))),
+        # Region 3: the canyon (two chunks), bridges, sliding blocks.
+        (canyon(rng, 0), 2, -1, 9, 0.5, (4, None, (), (30,), None, None)),
+        (canyon(rng, 0), -1, -1, -1, 0.0, (20, None, (), (40,), None, None)),  # only ever follows the one before
+        (bridges(rng), 2, -1, -1, 0.8, (None, 10, (), (20, 52), range(30, 50), None)),
+        (sliders(rng, 0.35), 2, -1, -1, 0.8, (None, 12, (), (30,), None, None)),
+        (towers(rng) + scatter(rng, 0.12, [BLOCK]), 2, 3, -1, 0.6, (None, 10, (), (20, 50), range(30, 50), None)),
+        # Region 4 on: dropping blocks, tight gates with spires, narrow corridors; from region 5 blocks that
+        # drop among sliding ones.
+        (droppers(rng, 0.25, avenues(rng)), 3, -1, -1, 0.8, (None, 30, (), (40,), None, None)),
+        (gates(rng, 2) + scatter(rng, 0.10, [SPIRE]), 3, -1, -1, 0.7, (8, 30, (), (40,), range(28, 40), None)),
+        (corridors(rng, 6, 3) + [], 3, -1, -1, 0.6, (None, 6, (), (50,), None, (FREE_EDGE + 5, FREE_EDGE + 11, 30))),
+        (droppers(rng, 0.3, sliders(rng, 0.3)), 4, -1, -1, 0.8, (None, 20, (), (36,), None, None)),
     ]
-    # Per pattern: first row of the start lane's tris, of the inner lane's, the pickup spots' rows and where a
-    # portal may stand (rows searched). The start lane gets a tri line in most patterns, and pickups away from it.
-    placing = [
-        (6, 30, (26, 58), None),
-        (None, 4, (10,), None),
-        (4, 36, (24, 56), None),
-        (None, 8, (14,), None),
-        (8, 40, (30,), range(24, 40)),
-        (28, None, (12, 50), range(26, 40)),
-        (4, None, (30,), None),
-        (None, 10, (20,), range(30, 50)),
-        (20, None, (50,), None),
-        (8, 30, (40,), range(28, 40)),
-    ]
-    return [(with_pickups(objs, *where), lo, hi, nxt, freq) for (objs, lo, hi, nxt, freq), where in zip(pats, placing)]
+    return [(with_pickups(objs, *where), lo, hi, nxt, freq) for objs, lo, hi, nxt, freq, where in pats]
 
 
 def fmt(v):
     return ("%g" % v)
 
 
-def object_xml(oid, prim, mat, size, height, collision):
+def object_xml(oid, prim, mat, size, height, collision, event="", scale=None, y=None):
+    """scale and y (the centre's height) override the square footprint standing on the ground; event is the
+    path of what the object does once placed."""
     # Pickups and portals are made to size; they float at the craft's height (a portal stands on the ground).
     sized = size > 0
-    y = height / 2 if sized else (0 if prim == "Portal" else FLY_HEIGHT)
-    scale = (size, height, size) if sized else (1, 1, 1)
+    if y is None:
+        y = height / 2 if sized else (0 if prim == "Portal" else FLY_HEIGHT)
+    if scale is None:
+        scale = (size, height, size) if sized else (1, 1, 1)
     material = f'          <id>{mat}</id>\n' if mat else '          <id>default</id>\n'
-    return (f'      <SpawnObjectInfo id="{oid}" primitive_id="{prim}" EventName="" '
+    return (f'      <SpawnObjectInfo id="{oid}" primitive_id="{prim}" EventName="{event}" '
             f'no_collision="{"false" if collision else "true"}">\n'
             f'        <material>\n{material}        </material>\n'
             f'        <childrenSpawnInfos />\n'
@@ -290,14 +404,16 @@ def shared_events_xml():
             moment("HitPainObject", "Pain"))
 
 
-def world_xml(name, description, objects, pats, sky=(), sun_intensity=0.25, ambient=(127, 127, 127), events=""):
-    objs = "".join(object_xml(*o) for o in objects)
+def world_xml(name, description, objects, pats, sky=(), sun_intensity=0.25, ambient=(127, 127, 127), events="",
+              music="", fog=0, water=False, clouds=True, cloud_density=1, always_clouds=False):
+    """music: the asset-library id of the world's own track ("" keeps the game's music)."""
+    objs = "".join(o if isinstance(o, str) else object_xml(*o) for o in objects)
     pat = "".join(pattern_xml(*p) for p in pats)
     return (HEADER +
             f'  <worldDef world_version="1.01" world_community_version="1" world_name="{name}" '
             f'world_author="Sunward" world_description="{description}" share_id="" stage_length_override="0" '
-            f'skip_intro="false" fog_density_pct="0" sun_rotation_up="0" ignore_shadows="false" '
-            f'override_music="false">\n'
+            f'skip_intro="false" fog_density_pct="{fmt(fog)}" sun_rotation_up="0" ignore_shadows="false" '
+            + (f'override_music="true" music_id="{music}">\n' if music else 'override_music="false">\n') +
             f'    <ambientLightColorDefault r="{ambient[0]}" g="{ambient[1]}" b="{ambient[2]}" a="255" />\n'
             f'    <sunLightDefaultIntensity>{fmt(sun_intensity)}</sunLightDefaultIntensity>\n'
             '    <sunBeginRotation>60</sunBeginRotation>\n'
@@ -306,9 +422,9 @@ def world_xml(name, description, objects, pats, sky=(), sun_intensity=0.25, ambi
             + sky_xml(sky) +
             '    <skyMaterial>\n      <id />\n    </skyMaterial>\n'
             '    <groundMaterial>\n      <id />\n    </groundMaterial>\n'
-            '    <showGround>true</showGround>\n    <groundIsWater>false</groundIsWater>\n'
-            '    <showHorizon>true</showHorizon>\n    <spawnClouds>true</spawnClouds>\n'
-            '    <alwaysSpawnClouds>false</alwaysSpawnClouds>\n    <cloudDensity>1</cloudDensity>\n'
+            f'    <showGround>true</showGround>\n    <groundIsWater>{str(water).lower()}</groundIsWater>\n'
+            f'    <showHorizon>true</showHorizon>\n    <spawnClouds>{str(clouds).lower()}</spawnClouds>\n'
+            f'    <alwaysSpawnClouds>{str(always_clouds).lower()}</alwaysSpawnClouds>\n    <cloudDensity>{fmt(cloud_density)}</cloudDensity>\n'
             '    <hasBakedReflections>false</hasBakedReflections>\n'
             + (f'    <ObjectDefinitions>\n{objs}    </ObjectDefinitions>\n' if objs else '    <ObjectDefinitions />\n') +
             ('    <gameEvents>\n      <rootGroup eventID="Game Events:">\n        <events />\n      </rootGroup>\n'
@@ -325,10 +441,38 @@ def world_xml(name, description, objects, pats, sky=(), sun_intensity=0.25, ambi
             '  </worldDef>\n</WorldSaveData>')
 
 
+def basic_objects():
+    return OBJECTS + [object_xml(oid, prim, mat, 0, 0, True, event=event, scale=scale, y=y)
+                      for oid, prim, mat, scale, y, event in BASIC_OBJECTS]
+
+
+def moves_xml():
+    """What Basic's moving blocks do once placed: wait for the craft to come within reach, then move. A
+    slider crosses its lane in a second; a dropper falls 170 units in half a second, speeding up, and has landed well before the craft is there."""
+    def move(eid, reach, kind, seconds, offset):
+        return (f'            <GameEventBase xsi:type="GameEventGroup" eventID="{eid}">\n'
+                f'              <events>\n'
+                f'                <GameEventBase xsi:type="GE_Delay" delayTime="{fmt(reach)}" '
+                f'delayType="PlayerDistance_X_LessThan" />\n'
+                f'                <GameEventBase xsi:type="GE_MoveObject">\n'
+                f'                  <objectToMove type="EventSource" />\n'
+                f'                  <targetObject type="EventSource" />\n'
+                f'                  <moveParms moveType="{kind}" Interpolate_Time="{fmt(seconds)}">\n'
+                f'                    <offset x="{fmt(offset[0])}" y="{fmt(offset[1])}" z="{fmt(offset[2])}" />\n'
+                f'                  </moveParms>\n'
+                f'                </GameEventBase>\n'
+                f'              </events>\n'
+                f'            </GameEventBase>\n')
+    inner = (move("Slide", 900, "Interpolate_Smooth", 1, (0, 0, SLIDE * CELL)) +
+             move("Drop", 1500, "Interpolate_EaseIn", 0.5, (0, -170, 0)))
+    return group_xml("Moves", textwrap.indent(inner, "  "), 10)
+
+
 def main():
     OUT.mkdir(parents=True, exist_ok=True)
     (OUT / "Basic.xml").write_text(
-        world_xml("Velkora", "Steer your solar craft towards the sunset.", OBJECTS, patterns(), BASIC_SKY, 1.4, (100, 100, 108)),
+        world_xml("Velkora", "Steer your solar craft towards the sunset.", basic_objects(), patterns(), BASIC_SKY, 1.4,
+                  (100, 100, 108), events=moves_xml(), cloud_density=0.35, always_clouds=True),
         encoding="utf-8")
     (OUT / "SharedEvents.xml").write_text(world_xml("Shared Events", "", [], [], events=shared_events_xml()), encoding="utf-8")
 

@@ -28,7 +28,8 @@ std::string BasicWithRisingTowers() {
   const size_t at = xml.find(tower);
   if (at == std::string::npos) return {};
   xml.replace(at, tower.size(), "<SpawnObjectInfo id=\"Tower\" primitive_id=\"Cube\" EventName=\"Towers.Rise\"");
-  const std::string events = "<rootGroup eventID=\"Game Events:\">\n        <events />";
+  // The new group goes first among the world's own events.
+  const std::string events = "<rootGroup eventID=\"Game Events:\">\n        <events>";
   const size_t e = xml.find(events);
   if (e == std::string::npos) return {};
   xml.replace(e, events.size(),
@@ -37,7 +38,7 @@ std::string BasicWithRisingTowers() {
               "<GameEventBase xsi:type=\"GE_MoveObject\" eventID=\"Rise\">"
               "<objectToMove type=\"EventSource\" /><targetObject type=\"EventSource\" />"
               "<moveParms moveType=\"Interpolate_Smooth\" Interpolate_Time=\"0.5\"><offset x=\"0\" y=\"40\" z=\"0\" /></moveParms>"
-              "</GameEventBase></events></GameEventBase></events>");
+              "</GameEventBase></events></GameEventBase>");
   return xml;
 }
 
