@@ -26,6 +26,7 @@ Collider::Collider(const Collider& other)
 Collider::~Collider() {
   // Normally OnDisable has already done this; a collider can also go with its world's teardown.
   if (mState->world) mState->world->impl().Detach(*this);
+  if (mState->listedIn) mState->listedIn->impl().Forget(*this);
   if (mEnabledIndex >= 0) {
     sEnabled[static_cast<size_t>(mEnabledIndex)] = sEnabled.back();
     sEnabled[static_cast<size_t>(mEnabledIndex)]->mEnabledIndex = mEnabledIndex;

@@ -6,6 +6,7 @@
 #include "engine/io/Log.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Prefetch.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 
@@ -84,6 +85,7 @@ void PhysicsWorld::Init(World* world) {
   mImpl = std::make_unique<Impl>(*this);
   mPrevious = sCurrent;
   if (mPrevious) {
+    mPrevious->mImpl->Flush();
     auto moving = mPrevious->mImpl->colliders;
     for (Collider* c : moving) mPrevious->mImpl->Detach(*c);
   }
@@ -100,8 +102,10 @@ void PhysicsWorld::Init(World* world) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  // Nothing may be left pointing at this world, whether listed yet or not.
+  mImpl->Flush();
   auto leaving = mImpl->colliders;
-  for (Collider* c : leaving) mImpl->Detach(*c);
+  for (Collider* c : leaving) mImpl->Forget(*c);
   if (mHookTarget) {
     auto* target = static_cast<HookTarget*>(mHookTarget);
     target->physics = nullptr;
@@ -118,7 +122,10 @@ PhysicsWorld::~PhysicsWorld() {
   }
 }
 
-size_t PhysicsWorld::colliderCount() const { return mImpl->colliders.size(); }
+size_t PhysicsWorld::colliderCount() const {
+  mImpl->Flush();
+  return mImpl->colliders.size();
+}
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || a > 31 || b < 0 || b > 31) {
@@ -197,17 +204,16 @@ void PhysicsWorld::Impl::Attach(Collider& c) {
   ShapeState& s = c.shapeState();
   if (s.world == &owner) return;
   if (s.world) s.world->impl().Detach(c);
+  if (s.listedIn && s.listedIn != &owner) s.listedIn->impl().Forget(c);
+  // Synced now: casts see a collider where it was when it was enabled.
   s.dirty = true;
   c.SyncShape();
   s.world = &owner;
-  broad.Insert(c);
-  s.worldIndex = static_cast<int>(colliders.size());
-  colliders.push_back(&c);
-  if (c.isTrigger()) {
-    s.triggerIndex = static_cast<int>(triggers.size());
-    triggers.push_back(&c);
-  }
   ++s.attachGeneration;
+  if (s.pendingIndex < 0) {
+    s.pendingIndex = static_cast<int>(pending.size());
+    pending.push_back(&c);
+  }
 }
 
 namespace {
@@ -223,18 +229,83 @@ void RemoveAt(std::vector<Collider*>& list, int& index, int ShapeState::*slot) {
 void PhysicsWorld::Impl::Detach(Collider& c) {
   ShapeState& s = c.shapeState();
   if (s.world != &owner) return;
-  broad.PrefetchRemove(c);
-  RemoveAt(colliders, s.worldIndex, &ShapeState::worldIndex);
+  s.world = nullptr;
+  if (s.listedIn == &owner) {
+    // Let go at the next flush, unless it comes back before.
+    if (s.pendingIndex < 0) {
+      s.pendingIndex = static_cast<int>(pending.size());
+      pending.push_back(&c);
+    }
+    return;
+  }
+  // Enabled and disabled again since the last flush: nothing holds it yet.
+  if (s.pendingIndex >= 0) RemoveAt(pending, s.pendingIndex, &ShapeState::pendingIndex);
+  if (s.changedIndex >= 0) RemoveAt(changed, s.changedIndex, &ShapeState::changedIndex);
+}
+
+void PhysicsWorld::Impl::Forget(Collider& c) {
+  ShapeState& s = c.shapeState();
+  if (s.world == &owner) Detach(c);
+  if (s.pendingIndex >= 0 && s.listedIn != &owner) return;  // waiting in another world's list
+  if (s.pendingIndex >= 0) RemoveAt(pending, s.pendingIndex, &ShapeState::pendingIndex);
+  if (s.listedIn != &owner) return;
+  const auto index = static_cast<size_t>(s.worldIndex);
+  colliders[index] = colliders.back();
+  colliderStates[index] = colliderStates.back();
+  colliderStates[index]->worldIndex = s.worldIndex;
+  colliders.pop_back();
+  colliderStates.pop_back();
+  s.worldIndex = -1;
   if (s.triggerIndex >= 0) RemoveAt(triggers, s.triggerIndex, &ShapeState::triggerIndex);
   if (s.changedIndex >= 0) RemoveAt(changed, s.changedIndex, &ShapeState::changedIndex);
   broad.Remove(c);
-  s.world = nullptr;
+  s.listedIn = nullptr;
+}
+
+void PhysicsWorld::Impl::FlushPending() {
+  // Each collider's state comes in a few turns ahead, and the cell it leaves a turn or two after that, so
+  // that the trips to memory for several colliders overlap.
+  constexpr size_t kStateAhead = 8, kSlotAhead = 4, kCellAhead = 2;
+  const size_t n = pending.size();
+  for (size_t i = 0; i < std::min(n, kStateAhead); ++i) PrefetchLines(&pending[i]->shapeState(), 128);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kStateAhead < n) PrefetchLines(&pending[i + kStateAhead]->shapeState(), 128);
+    if (i + kSlotAhead < n) {
+      broad.PrefetchRemove(*pending[i + kSlotAhead]);
+      broad.PrefetchSlot(*pending[i + kSlotAhead]);
+    }
+    if (i + kCellAhead < n) broad.PrefetchCell(*pending[i + kCellAhead]);
+    Collider& c = *pending[i];
+    ShapeState& s = c.shapeState();
+    s.pendingIndex = -1;
+    if (s.world != &owner) {
+      // Disabled: the list slot it leaves takes the last collider, whose state is told through its pointer.
+      Forget(c);
+      continue;
+    }
+    if (s.listedIn == &owner) {
+      // Back before it was let go: where it was enabled again.
+      broad.Update(c);
+      continue;
+    }
+    s.listedIn = &owner;
+    broad.Insert(c);
+    s.worldIndex = static_cast<int>(colliders.size());
+    colliders.push_back(&c);
+    colliderStates.push_back(&s);
+    if (c.isTrigger()) {
+      s.triggerIndex = static_cast<int>(triggers.size());
+      triggers.push_back(&c);
+    }
+  }
+  pending.clear();
 }
 
 void PhysicsWorld::Impl::UpdateLeaf(Collider& c) { broad.Update(c); }
 
 void PhysicsWorld::Impl::TriggerChanged(Collider& c) {
   ShapeState& s = c.shapeState();
+  if (s.listedIn != &owner) return;  // the flush lists it as it is then
   if (c.isTrigger() && s.triggerIndex < 0) {
     s.triggerIndex = static_cast<int>(triggers.size());
     triggers.push_back(&c);
@@ -254,6 +325,7 @@ void PhysicsWorld::Impl::SyncAll() {
   // Much of the world moved at once (the floating origin moves all of it): the broad phase's tree is
   // brought up to date once at the end. If most of it left its cells, every collider goes in afresh, which
   // spares taking each out of its old cell. A few of them tell which case this is.
+  Flush();
   const bool batch = changed.size() > 256 && changed.size() * 4 > colliders.size();
   size_t sampled = 0;
   bool afresh = false;
@@ -291,6 +363,7 @@ void PhysicsWorld::Impl::SyncAll() {
 
 template <class Accept>
 void PhysicsWorld::Impl::GatherBox(Vector3 lo, Vector3 hi, const Accept& accept) {
+  Flush();
   found.clear();
   broad.VisitBox(lo, hi, [&](Collider& c) {
     if (accept(c)) found.push_back(&c);
@@ -299,6 +372,7 @@ void PhysicsWorld::Impl::GatherBox(Vector3 lo, Vector3 hi, const Accept& accept)
 
 bool PhysicsWorld::Impl::Cast(Vector3 o, Vector3 d, float r, float maxDistance, int layerMask, bool hitTriggers,
                               RaycastHit* hit) {
+  Flush();
   auto accept = [&](const Collider& c) {
     return c.shapeState().valid && (hitTriggers || !c.isTrigger()) && InMask(layerMask, c);
   };
@@ -324,6 +398,7 @@ bool PhysicsWorld::Impl::Cast(Vector3 o, Vector3 d, float r, float maxDistance, 
 }
 
 int PhysicsWorld::Impl::Overlap(Vector3 c, float r, int layerMask, bool hitTriggers, std::vector<Collider*>& out) {
+  Flush();
   const Vector3 g(r, r, r);
   broad.VisitBox(c - g, c + g, [&](Collider& col) {
     if ((!hitTriggers && col.isTrigger()) || !InMask(layerMask, col)) return;
@@ -336,6 +411,7 @@ int PhysicsWorld::Impl::Overlap(Vector3 c, float r, int layerMask, bool hitTrigg
 
 Vector3 PhysicsWorld::Impl::MoveController(CharacterController& cc, Vector3 motion, CollisionFlags& flags,
                                            std::vector<CharacterController::PendingHit>& hits) {
+  Flush();
   const ShapeState& self = cc.shapeState();
   const auto& capsule = static_cast<const physics_detail::Capsule&>(*self.convex);
   const float r = capsule.getRadius(), hh = capsule.getHalfHeight();

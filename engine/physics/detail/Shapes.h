@@ -55,6 +55,10 @@ struct alignas(64) ShapeState {
   int worldIndex = -1;
   int triggerIndex = -1;
   int changedIndex = -1;  // in the world's list of colliders to sync
+  // world is where the collider belongs; listedIn is the world whose lists and broad phase hold it, which
+  // follows world at that world's next flush (pendingIndex: in its list of colliders waiting for one).
+  PhysicsWorld* listedIn = nullptr;
+  int pendingIndex = -1;
 
   bool dirty = true;
   bool valid = false;  // false: nothing to collide with (a mesh collider without a mesh)
