@@ -75,7 +75,8 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-  __builtin_prefetch(mState.get());
+  // Membership, box and placement: what a pool's switch back on writes, on its way while the object moves.
+  PrefetchLines(mState.get(), 192);
   __builtin_prefetch(mPlacementHint[0]);
   __builtin_prefetch(mPlacementHint[1]);
   transform().RemoveObserver(this);
