@@ -105,7 +105,8 @@ PhysicsWorld::~PhysicsWorld() {
   // Nothing may be left pointing at this world, whether listed yet or not.
   mImpl->Flush();
   auto leaving = mImpl->colliders;
-  for (Collider* c : leaving) mImpl->Forget(*c);
+  for (Collider* c : leaving) mImpl->Detach(*c);
+  mImpl->Flush();
   if (mHookTarget) {
     auto* target = static_cast<HookTarget*>(mHookTarget);
     target->physics = nullptr;
@@ -201,19 +202,45 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collid
 PhysicsWorld::Impl::~Impl() = default;
 
 void PhysicsWorld::Impl::Attach(Collider& c) {
-  ShapeState& s = c.shapeState();
-  if (s.world == &owner) return;
-  if (s.world) s.world->impl().Detach(c);
-  if (s.listedIn && s.listedIn != &owner) s.listedIn->impl().Forget(c);
+  Collider::Membership& m = c.membership();
+  if (m.world == &owner) return;
+  if (m.world) m.world->impl().Detach(c);
+  // Switched in another world since its last flush: that world settles it first.
+  if (m.pendingIn && m.pendingIn != &owner) m.pendingIn->impl().Resolve(c);
   // Synced now: casts see a collider where it was when it was enabled.
+  ShapeState& s = c.shapeState();
   s.dirty = true;
   c.SyncShape();
-  s.world = &owner;
+  m.world = &owner;
   ++s.attachGeneration;
-  if (s.pendingIndex < 0) {
-    s.pendingIndex = static_cast<int>(pending.size());
-    pending.push_back(&c);
-  }
+  MarkPending(c);
+}
+
+void PhysicsWorld::Impl::Detach(Collider& c) {
+  Collider::Membership& m = c.membership();
+  if (m.world != &owner) return;
+  m.world = nullptr;
+  MarkPending(c);
+}
+
+void PhysicsWorld::Impl::MarkPending(Collider& c) {
+  Collider::Membership& m = c.membership();
+  if (m.pendingIn == &owner) return;
+  m.pendingIn = &owner;
+  m.pendingIndex = static_cast<int>(pending.size());
+  pending.push_back(&c);
+}
+
+void PhysicsWorld::Impl::Resolve(Collider& c) {
+  Collider::Membership& m = c.membership();
+  if (m.pendingIn != &owner) return;
+  Collider* last = pending.back();
+  pending[static_cast<size_t>(m.pendingIndex)] = last;
+  last->membership().pendingIndex = m.pendingIndex;
+  pending.pop_back();
+  m.pendingIn = nullptr;
+  m.pendingIndex = -1;
+  Apply(c);
 }
 
 namespace {
@@ -226,29 +253,33 @@ void RemoveAt(std::vector<Collider*>& list, int& index, int ShapeState::*slot) {
 }
 }  // namespace
 
-void PhysicsWorld::Impl::Detach(Collider& c) {
+void PhysicsWorld::Impl::Apply(Collider& c) {
   ShapeState& s = c.shapeState();
-  if (s.world != &owner) return;
-  s.world = nullptr;
-  if (s.listedIn == &owner) {
-    // Let go at the next flush, unless it comes back before.
-    if (s.pendingIndex < 0) {
-      s.pendingIndex = static_cast<int>(pending.size());
-      pending.push_back(&c);
-    }
+  if (c.physicsWorld() != &owner) {
+    if (s.listedIn == &owner) Forget(c);
+    // Enabled, moved and disabled again since the last flush: only the list of moves holds it.
+    else if (s.changedIndex >= 0) RemoveAt(changed, s.changedIndex, &ShapeState::changedIndex);
     return;
   }
-  // Enabled and disabled again since the last flush: nothing holds it yet.
-  if (s.pendingIndex >= 0) RemoveAt(pending, s.pendingIndex, &ShapeState::pendingIndex);
-  if (s.changedIndex >= 0) RemoveAt(changed, s.changedIndex, &ShapeState::changedIndex);
+  if (s.listedIn == &owner) {
+    // Back before it was let go: where it was enabled again.
+    broad.Update(c);
+    return;
+  }
+  s.listedIn = &owner;
+  broad.Insert(c);
+  s.worldIndex = static_cast<int>(colliders.size());
+  colliders.push_back(&c);
+  colliderStates.push_back(&s);
+  if (c.isTrigger()) {
+    s.triggerIndex = static_cast<int>(triggers.size());
+    triggers.push_back(&c);
+  }
 }
 
 void PhysicsWorld::Impl::Forget(Collider& c) {
   ShapeState& s = c.shapeState();
-  if (s.world == &owner) Detach(c);
-  if (s.pendingIndex >= 0 && s.listedIn != &owner) return;  // waiting in another world's list
-  if (s.pendingIndex >= 0) RemoveAt(pending, s.pendingIndex, &ShapeState::pendingIndex);
-  if (s.listedIn != &owner) return;
+  // The list slot it leaves takes the last collider, whose state is told through its pointer.
   const auto index = static_cast<size_t>(s.worldIndex);
   colliders[index] = colliders.back();
   colliderStates[index] = colliderStates.back();
@@ -263,9 +294,9 @@ void PhysicsWorld::Impl::Forget(Collider& c) {
 }
 
 void PhysicsWorld::Impl::FlushPending() {
-  // Each collider's state comes in a few turns ahead, and the cell it leaves a turn or two after that, so
-  // that the trips to memory for several colliders overlap.
-  constexpr size_t kStateAhead = 8, kSlotAhead = 4, kCellAhead = 2;
+  // Each collider's state comes in a few turns ahead, the cells it leaves and goes to a turn or two after
+  // that, so that the trips to memory for several colliders overlap.
+  constexpr size_t kStateAhead = 12, kSlotAhead = 6, kCellAhead = 3;
   const size_t n = pending.size();
   for (size_t i = 0; i < std::min(n, kStateAhead); ++i) PrefetchLines(&pending[i]->shapeState(), 128);
   for (size_t i = 0; i < n; ++i) {
@@ -276,27 +307,10 @@ void PhysicsWorld::Impl::FlushPending() {
     }
     if (i + kCellAhead < n) broad.PrefetchCell(*pending[i + kCellAhead]);
     Collider& c = *pending[i];
-    ShapeState& s = c.shapeState();
-    s.pendingIndex = -1;
-    if (s.world != &owner) {
-      // Disabled: the list slot it leaves takes the last collider, whose state is told through its pointer.
-      Forget(c);
-      continue;
-    }
-    if (s.listedIn == &owner) {
-      // Back before it was let go: where it was enabled again.
-      broad.Update(c);
-      continue;
-    }
-    s.listedIn = &owner;
-    broad.Insert(c);
-    s.worldIndex = static_cast<int>(colliders.size());
-    colliders.push_back(&c);
-    colliderStates.push_back(&s);
-    if (c.isTrigger()) {
-      s.triggerIndex = static_cast<int>(triggers.size());
-      triggers.push_back(&c);
-    }
+    Collider::Membership& m = c.membership();
+    m.pendingIn = nullptr;
+    m.pendingIndex = -1;
+    Apply(c);
   }
   pending.clear();
 }
@@ -316,7 +330,7 @@ void PhysicsWorld::Impl::TriggerChanged(Collider& c) {
 
 void PhysicsWorld::Impl::TransformChanged(Collider& c) {
   ShapeState& s = c.shapeState();
-  if (s.world != &owner || s.changedIndex >= 0) return;
+  if (c.physicsWorld() != &owner || s.changedIndex >= 0) return;
   s.changedIndex = static_cast<int>(changed.size());
   changed.push_back(&c);
 }

@@ -49,13 +49,19 @@ struct PhysicsWorld::Impl {
   // Membership.
   void Attach(Collider& c);
   void Detach(Collider& c);
-  // Takes the collider out of the lists and the broad phase now (it is going, or moving to another world).
-  void Forget(Collider& c);
+  // Settles the collider's switch now, if it waits in this world's list (it is going, or moving to another
+  // world).
+  void Resolve(Collider& c);
   // Brings the lists and the broad phase up to date with the colliders enabled and disabled since.
   void Flush() {
     if (!pending.empty()) FlushPending();
   }
   void FlushPending();
+  void MarkPending(Collider& c);
+  // Lists or lets go of a collider taken off the list of switches, as it is now.
+  void Apply(Collider& c);
+  // Takes a listed collider out of the lists and the broad phase.
+  void Forget(Collider& c);
   void UpdateLeaf(Collider& c);
   void TransformChanged(Collider& c);
   void TriggerChanged(Collider& c);

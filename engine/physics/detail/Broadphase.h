@@ -64,7 +64,8 @@ public:
     __builtin_prefetch(s.entryHint);
   }
   // Asks for the hash slot of the cell that putting the collider in (with its box as synced) will look for,
-  // then, once that slot has come, for the cell's record, leaf and entries.
+  // then, once that slot and the record of the cell it leaves have come, for the new cell's record, leaf and
+  // entries and the old cell's leaf.
   void PrefetchSlot(const Collider& c) const {
     const ShapeState& s = c.shapeState();
     const uint64_t key = KeyOf(s.aabbMin, s.aabbMax);
@@ -72,6 +73,8 @@ public:
   }
   void PrefetchCell(const Collider& c) const {
     const ShapeState& s = c.shapeState();
+    // The leaf of the cell it leaves, whose box may shrink.
+    if (s.cell >= 0) __builtin_prefetch(mCells[static_cast<size_t>(s.cell)].leaf);
     const uint64_t key = KeyOf(s.aabbMin, s.aabbMax);
     if (key == kOwnLeaf) return;
     if (const int index = Find(key); index >= 0) __builtin_prefetch(&mCells[static_cast<size_t>(index)]);
