@@ -336,25 +336,25 @@ void PhysicsWorld::Impl::TransformChanged(Collider& c) {
 }
 
 void PhysicsWorld::Impl::SyncAll() {
+  Flush();
   // Much of the world moved at once (the floating origin moves all of it): the broad phase's tree is
   // brought up to date once at the end. If most of it left its cells, every collider goes in afresh, which
   // spares taking each out of its old cell. A few of them tell which case this is.
-  Flush();
-  const bool batch = changed.size() > 256 && changed.size() * 4 > colliders.size();
-  size_t sampled = 0;
-  bool afresh = false;
-  if (batch) {
-    size_t leaving = 0;
-    for (; sampled < 64; ++sampled) {
-      Collider* c = changed[sampled];
-      if (c->SyncShape() && broad.Leaves(*c)) ++leaving;
-    }
-    afresh = leaving * 2 > sampled;
+  if (changed.size() <= 256 || changed.size() * 4 <= colliders.size()) {
+    SyncMoved();
+    broad.Maintain();
+    return;
   }
+  size_t sampled = 0, leaving = 0;
+  for (; sampled < 64; ++sampled) {
+    Collider* c = changed[sampled];
+    if (c->SyncShape() && broad.Leaves(*c)) ++leaving;
+  }
+  const bool afresh = leaving * 2 > sampled;
   // Every collider moved: each goes in as it is synced, while its state is still in the cache.
   const bool all = afresh && changed.size() == colliders.size();
   if (all) broad.StartAfresh();
-  else if (batch && !afresh) broad.StartBatch();
+  else if (!afresh) broad.StartBatch();
   for (size_t i = 0; i < changed.size(); ++i) {
     Collider* c = changed[i];
     c->shapeState().changedIndex = -1;
@@ -369,8 +369,33 @@ void PhysicsWorld::Impl::SyncAll() {
     broad.StartAfresh();
     for (Collider* c : colliders) broad.Insert(*c);
   }
-  if (batch) broad.FinishBatch();
+  broad.FinishBatch();
   broad.Maintain();
+}
+
+void PhysicsWorld::Impl::SyncMoved() {
+  // Each collider is synced a few turns ahead of its update, and the cells it leaves and joins are asked for
+  // then, so that their trips to memory overlap with the updates of the ones before it.
+  constexpr size_t kSyncAhead = 4, kCellAhead = 2, kRing = 8;
+  static_assert(kSyncAhead < kRing);
+  bool moved[kRing] = {};
+  const size_t n = changed.size();
+  auto sync = [&](size_t j) {
+    Collider& c = *changed[j];
+    moved[j % kRing] = c.SyncShape();
+    if (!moved[j % kRing]) return;
+    broad.PrefetchRemove(c);
+    broad.PrefetchSlot(c);
+  };
+  for (size_t j = 0; j < std::min(n, kSyncAhead); ++j) sync(j);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kSyncAhead < n) sync(i + kSyncAhead);
+    if (i + kCellAhead < n && moved[(i + kCellAhead) % kRing]) broad.PrefetchCell(*changed[i + kCellAhead]);
+    Collider& c = *changed[i];
+    c.shapeState().changedIndex = -1;
+    if (moved[i % kRing]) broad.Update(c);
+  }
+  changed.clear();
 }
 
 // --- queries -------------------------------------------------------------------------------------------------

@@ -66,6 +66,8 @@ struct PhysicsWorld::Impl {
   void TransformChanged(Collider& c);
   void TriggerChanged(Collider& c);
   void SyncAll();
+  // SyncAll's usual case: few colliders moved.
+  void SyncMoved();
 
   // Queries.
   template <class Accept>
