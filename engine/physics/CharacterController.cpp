@@ -72,13 +72,13 @@ CollisionFlags CharacterController::Move(Vector3 motion) {
   mHits.clear();
   CollisionFlags flags = CollisionFlags::None;
   Vector3 end = start + motion;
-  if (PhysicsWorld* w = s.world) end = w->impl().MoveController(*this, motion, flags, mHits);
+  if (PhysicsWorld* w = physicsWorld()) end = w->impl().MoveController(*this, motion, flags, mHits);
 
   Vector3 delta = end - start;
   Transform& t = transform();
   t.SetPosition(t.position() + delta);
   SyncShape();
-  if (s.world) s.world->impl().UpdateLeaf(*this);
+  if (PhysicsWorld* w = physicsWorld()) w->impl().UpdateLeaf(*this);
   World* world = World::TryGet();
   float dt = world ? world->deltaTime() : 0.0f;
   mVelocity = dt > 0 ? delta / dt : Vector3::zero();

@@ -25,7 +25,8 @@ Collider::Collider(const Collider& other)
 
 Collider::~Collider() {
   // Normally OnDisable has already done this; a collider can also go with its world's teardown.
-  if (mState->world) mState->world->impl().Detach(*this);
+  if (PhysicsWorld* w = mMembership.world) w->impl().Detach(*this);
+  if (PhysicsWorld* w = mMembership.pendingIn) w->impl().Resolve(*this);
   if (mEnabledIndex >= 0) {
     sEnabled[static_cast<size_t>(mEnabledIndex)] = sEnabled.back();
     sEnabled[static_cast<size_t>(mEnabledIndex)]->mEnabledIndex = mEnabledIndex;
@@ -37,12 +38,12 @@ Collider::~Collider() {
 void Collider::SetIsTrigger(bool trigger) {
   if (trigger == mIsTrigger) return;
   mIsTrigger = trigger;
-  if (mState->world) mState->world->impl().TriggerChanged(*this);
+  if (PhysicsWorld* w = mMembership.world) w->impl().TriggerChanged(*this);
 }
 
 Bounds Collider::bounds() {
   SyncShape();
-  if (mState->world) mState->world->impl().UpdateLeaf(*this);
+  if (PhysicsWorld* w = mMembership.world) w->impl().UpdateLeaf(*this);
   Bounds b;
   b.SetMinMax(mState->aabbMin, mState->aabbMax);
   return b;
@@ -50,7 +51,7 @@ Bounds Collider::bounds() {
 
 Rigidbody* Collider::attachedRigidbody() const { return mBody.Get(); }
 
-bool Collider::inWorld() const { return mState->world != nullptr; }
+bool Collider::inWorld() const { return mMembership.world != nullptr; }
 
 void Collider::Reflect(FieldVisitor& v) {
   bool trigger = mIsTrigger;
@@ -59,9 +60,9 @@ void Collider::Reflect(FieldVisitor& v) {
 }
 
 void Collider::OnEnable() {
-  // Syncing reads all of the state and the transform's placement.
-  PrefetchLines(mState.get(), sizeof(ShapeState));
-  PrefetchLines(&transform(), sizeof(Transform));
+  // Membership, box and placement: what syncing writes. No more: a pool switching many colliders would
+  // fill the core's queue of trips to memory and wait on it.
+  PrefetchLines(mState.get(), 192);
   if (mEnabledIndex < 0) {
     mEnabledIndex = static_cast<int>(sEnabled.size());
     sEnabled.push_back(this);
@@ -74,11 +75,10 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-  __builtin_prefetch(mState.get());
-  __builtin_prefetch(mPlacementHint[0]);
-  __builtin_prefetch(mPlacementHint[1]);
+  // Membership, box and placement: what a pool's switch back on writes, on its way while the object moves.
+  PrefetchLines(mState.get(), 192);
   transform().RemoveObserver(this);
-  if (mState->world) mState->world->impl().Detach(*this);
+  if (PhysicsWorld* w = mMembership.world) w->impl().Detach(*this);
   if (mEnabledIndex >= 0) {
     Collider* last = sEnabled.back();
     sEnabled[static_cast<size_t>(mEnabledIndex)] = last;
@@ -89,7 +89,7 @@ void Collider::OnDisable() {
 }
 
 void Collider::OnTransformChanged() {
-  if (mState->world) mState->world->impl().TransformChanged(*this);
+  if (PhysicsWorld* w = mMembership.world) w->impl().TransformChanged(*this);
 }
 
 bool Collider::SyncShape() {
@@ -109,9 +109,9 @@ void Collider::ResolveBody() {
 
 void Collider::ShapeChanged() {
   mState->dirty = true;
-  if (mState->world) {
+  if (PhysicsWorld* w = mMembership.world) {
     SyncShape();
-    mState->world->impl().UpdateLeaf(*this);
+    w->impl().UpdateLeaf(*this);
   }
 }
 

@@ -45,17 +45,20 @@ public:
   void OnDisable() override;
 
   // For the physics module.
+  // The world the collider is in, and the world whose list of switches since its last flush holds it: kept
+  // on the collider, so that switching it off reads nothing else.
+  struct Membership {
+    PhysicsWorld* world = nullptr;
+    PhysicsWorld* pendingIn = nullptr;
+    int pendingIndex = -1;
+  };
+  Membership& membership() { return mMembership; }
+  PhysicsWorld* physicsWorld() const { return mMembership.world; }
   physics_detail::ShapeState& shapeState() { return *mState; }
   const physics_detail::ShapeState& shapeState() const { return *mState; }
   // Brings the world shape up to date if the transform moved or a parameter changed; true if it did.
   bool SyncShape();
   void ResolveBody();
-  // Where the broad phase keeps the collider, as last put in: asked for ahead when the collider leaves the
-  // world, together with its state. Never read through.
-  void SetPlacementHints(const void* cell, const void* entry) {
-    mPlacementHint[0] = cell;
-    mPlacementHint[1] = entry;
-  }
   // Colliders enabled on active objects, whether or not a PhysicsWorld exists.
   static const std::vector<Collider*>& EnabledColliders() { return sEnabled; }
 
@@ -71,7 +74,7 @@ private:
   void OnTransformChanged() override;
   // What a pool's switch reads first, next to the component's own flags.
   std::unique_ptr<physics_detail::ShapeState> mState;  // not copied: each copy builds its own
-  const void* mPlacementHint[2] = {nullptr, nullptr};
+  Membership mMembership;
   int mEnabledIndex = -1;
   bool mIsTrigger = false;
   uint64_t mBodyStamp = 0;  // the transform's ancestry stamp when mBody was looked for

@@ -6,6 +6,7 @@
 #include "engine/io/Log.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Prefetch.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 
@@ -84,6 +85,7 @@ void PhysicsWorld::Init(World* world) {
   mImpl = std::make_unique<Impl>(*this);
   mPrevious = sCurrent;
   if (mPrevious) {
+    mPrevious->mImpl->Flush();
     auto moving = mPrevious->mImpl->colliders;
     for (Collider* c : moving) mPrevious->mImpl->Detach(*c);
   }
@@ -100,8 +102,11 @@ void PhysicsWorld::Init(World* world) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+  // Nothing may be left pointing at this world, whether listed yet or not.
+  mImpl->Flush();
   auto leaving = mImpl->colliders;
   for (Collider* c : leaving) mImpl->Detach(*c);
+  mImpl->Flush();
   if (mHookTarget) {
     auto* target = static_cast<HookTarget*>(mHookTarget);
     target->physics = nullptr;
@@ -118,7 +123,10 @@ PhysicsWorld::~PhysicsWorld() {
   }
 }
 
-size_t PhysicsWorld::colliderCount() const { return mImpl->colliders.size(); }
+size_t PhysicsWorld::colliderCount() const {
+  mImpl->Flush();
+  return mImpl->colliders.size();
+}
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || a > 31 || b < 0 || b > 31) {
@@ -194,20 +202,45 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, std::vector<Collid
 PhysicsWorld::Impl::~Impl() = default;
 
 void PhysicsWorld::Impl::Attach(Collider& c) {
+  Collider::Membership& m = c.membership();
+  if (m.world == &owner) return;
+  if (m.world) m.world->impl().Detach(c);
+  // Switched in another world since its last flush: that world settles it first.
+  if (m.pendingIn && m.pendingIn != &owner) m.pendingIn->impl().Resolve(c);
+  // Synced now: casts see a collider where it was when it was enabled.
   ShapeState& s = c.shapeState();
-  if (s.world == &owner) return;
-  if (s.world) s.world->impl().Detach(c);
   s.dirty = true;
   c.SyncShape();
-  s.world = &owner;
-  broad.Insert(c);
-  s.worldIndex = static_cast<int>(colliders.size());
-  colliders.push_back(&c);
-  if (c.isTrigger()) {
-    s.triggerIndex = static_cast<int>(triggers.size());
-    triggers.push_back(&c);
-  }
+  m.world = &owner;
   ++s.attachGeneration;
+  MarkPending(c);
+}
+
+void PhysicsWorld::Impl::Detach(Collider& c) {
+  Collider::Membership& m = c.membership();
+  if (m.world != &owner) return;
+  m.world = nullptr;
+  MarkPending(c);
+}
+
+void PhysicsWorld::Impl::MarkPending(Collider& c) {
+  Collider::Membership& m = c.membership();
+  if (m.pendingIn == &owner) return;
+  m.pendingIn = &owner;
+  m.pendingIndex = static_cast<int>(pending.size());
+  pending.push_back(&c);
+}
+
+void PhysicsWorld::Impl::Resolve(Collider& c) {
+  Collider::Membership& m = c.membership();
+  if (m.pendingIn != &owner) return;
+  Collider* last = pending.back();
+  pending[static_cast<size_t>(m.pendingIndex)] = last;
+  last->membership().pendingIndex = m.pendingIndex;
+  pending.pop_back();
+  m.pendingIn = nullptr;
+  m.pendingIndex = -1;
+  Apply(c);
 }
 
 namespace {
@@ -220,21 +253,73 @@ void RemoveAt(std::vector<Collider*>& list, int& index, int ShapeState::*slot) {
 }
 }  // namespace
 
-void PhysicsWorld::Impl::Detach(Collider& c) {
+void PhysicsWorld::Impl::Apply(Collider& c) {
   ShapeState& s = c.shapeState();
-  if (s.world != &owner) return;
-  broad.PrefetchRemove(c);
-  RemoveAt(colliders, s.worldIndex, &ShapeState::worldIndex);
+  if (c.physicsWorld() != &owner) {
+    if (s.listedIn == &owner) Forget(c);
+    // Enabled, moved and disabled again since the last flush: only the list of moves holds it.
+    else if (s.changedIndex >= 0) RemoveAt(changed, s.changedIndex, &ShapeState::changedIndex);
+    return;
+  }
+  if (s.listedIn == &owner) {
+    // Back before it was let go: where it was enabled again.
+    broad.Update(c);
+    return;
+  }
+  s.listedIn = &owner;
+  broad.Insert(c);
+  s.worldIndex = static_cast<int>(colliders.size());
+  colliders.push_back(&c);
+  colliderStates.push_back(&s);
+  if (c.isTrigger()) {
+    s.triggerIndex = static_cast<int>(triggers.size());
+    triggers.push_back(&c);
+  }
+}
+
+void PhysicsWorld::Impl::Forget(Collider& c) {
+  ShapeState& s = c.shapeState();
+  // The list slot it leaves takes the last collider, whose state is told through its pointer.
+  const auto index = static_cast<size_t>(s.worldIndex);
+  colliders[index] = colliders.back();
+  colliderStates[index] = colliderStates.back();
+  colliderStates[index]->worldIndex = s.worldIndex;
+  colliders.pop_back();
+  colliderStates.pop_back();
+  s.worldIndex = -1;
   if (s.triggerIndex >= 0) RemoveAt(triggers, s.triggerIndex, &ShapeState::triggerIndex);
   if (s.changedIndex >= 0) RemoveAt(changed, s.changedIndex, &ShapeState::changedIndex);
   broad.Remove(c);
-  s.world = nullptr;
+  s.listedIn = nullptr;
+}
+
+void PhysicsWorld::Impl::FlushPending() {
+  // Each collider's state comes in a few turns ahead, the cells it leaves and goes to a turn or two after
+  // that, so that the trips to memory for several colliders overlap.
+  constexpr size_t kStateAhead = 12, kSlotAhead = 6, kCellAhead = 3;
+  const size_t n = pending.size();
+  for (size_t i = 0; i < std::min(n, kStateAhead); ++i) PrefetchLines(&pending[i]->shapeState(), 128);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kStateAhead < n) PrefetchLines(&pending[i + kStateAhead]->shapeState(), 128);
+    if (i + kSlotAhead < n) {
+      broad.PrefetchRemove(*pending[i + kSlotAhead]);
+      broad.PrefetchSlot(*pending[i + kSlotAhead]);
+    }
+    if (i + kCellAhead < n) broad.PrefetchCell(*pending[i + kCellAhead]);
+    Collider& c = *pending[i];
+    Collider::Membership& m = c.membership();
+    m.pendingIn = nullptr;
+    m.pendingIndex = -1;
+    Apply(c);
+  }
+  pending.clear();
 }
 
 void PhysicsWorld::Impl::UpdateLeaf(Collider& c) { broad.Update(c); }
 
 void PhysicsWorld::Impl::TriggerChanged(Collider& c) {
   ShapeState& s = c.shapeState();
+  if (s.listedIn != &owner) return;  // the flush lists it as it is then
   if (c.isTrigger() && s.triggerIndex < 0) {
     s.triggerIndex = static_cast<int>(triggers.size());
     triggers.push_back(&c);
@@ -245,30 +330,31 @@ void PhysicsWorld::Impl::TriggerChanged(Collider& c) {
 
 void PhysicsWorld::Impl::TransformChanged(Collider& c) {
   ShapeState& s = c.shapeState();
-  if (s.world != &owner || s.changedIndex >= 0) return;
+  if (c.physicsWorld() != &owner || s.changedIndex >= 0) return;
   s.changedIndex = static_cast<int>(changed.size());
   changed.push_back(&c);
 }
 
 void PhysicsWorld::Impl::SyncAll() {
+  Flush();
   // Much of the world moved at once (the floating origin moves all of it): the broad phase's tree is
   // brought up to date once at the end. If most of it left its cells, every collider goes in afresh, which
   // spares taking each out of its old cell. A few of them tell which case this is.
-  const bool batch = changed.size() > 256 && changed.size() * 4 > colliders.size();
-  size_t sampled = 0;
-  bool afresh = false;
-  if (batch) {
-    size_t leaving = 0;
-    for (; sampled < 64; ++sampled) {
-      Collider* c = changed[sampled];
-      if (c->SyncShape() && broad.Leaves(*c)) ++leaving;
-    }
-    afresh = leaving * 2 > sampled;
+  if (changed.size() <= 256 || changed.size() * 4 <= colliders.size()) {
+    SyncMoved();
+    broad.Maintain();
+    return;
   }
+  size_t sampled = 0, leaving = 0;
+  for (; sampled < 64; ++sampled) {
+    Collider* c = changed[sampled];
+    if (c->SyncShape() && broad.Leaves(*c)) ++leaving;
+  }
+  const bool afresh = leaving * 2 > sampled;
   // Every collider moved: each goes in as it is synced, while its state is still in the cache.
   const bool all = afresh && changed.size() == colliders.size();
   if (all) broad.StartAfresh();
-  else if (batch && !afresh) broad.StartBatch();
+  else if (!afresh) broad.StartBatch();
   for (size_t i = 0; i < changed.size(); ++i) {
     Collider* c = changed[i];
     c->shapeState().changedIndex = -1;
@@ -283,14 +369,40 @@ void PhysicsWorld::Impl::SyncAll() {
     broad.StartAfresh();
     for (Collider* c : colliders) broad.Insert(*c);
   }
-  if (batch) broad.FinishBatch();
+  broad.FinishBatch();
   broad.Maintain();
+}
+
+void PhysicsWorld::Impl::SyncMoved() {
+  // Each collider is synced a few turns ahead of its update, and the cells it leaves and joins are asked for
+  // then, so that their trips to memory overlap with the updates of the ones before it.
+  constexpr size_t kSyncAhead = 4, kCellAhead = 2, kRing = 8;
+  static_assert(kSyncAhead < kRing);
+  bool moved[kRing] = {};
+  const size_t n = changed.size();
+  auto sync = [&](size_t j) {
+    Collider& c = *changed[j];
+    moved[j % kRing] = c.SyncShape();
+    if (!moved[j % kRing]) return;
+    broad.PrefetchRemove(c);
+    broad.PrefetchSlot(c);
+  };
+  for (size_t j = 0; j < std::min(n, kSyncAhead); ++j) sync(j);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kSyncAhead < n) sync(i + kSyncAhead);
+    if (i + kCellAhead < n && moved[(i + kCellAhead) % kRing]) broad.PrefetchCell(*changed[i + kCellAhead]);
+    Collider& c = *changed[i];
+    c.shapeState().changedIndex = -1;
+    if (moved[i % kRing]) broad.Update(c);
+  }
+  changed.clear();
 }
 
 // --- queries -------------------------------------------------------------------------------------------------
 
 template <class Accept>
 void PhysicsWorld::Impl::GatherBox(Vector3 lo, Vector3 hi, const Accept& accept) {
+  Flush();
   found.clear();
   broad.VisitBox(lo, hi, [&](Collider& c) {
     if (accept(c)) found.push_back(&c);
@@ -299,6 +411,7 @@ void PhysicsWorld::Impl::GatherBox(Vector3 lo, Vector3 hi, const Accept& accept)
 
 bool PhysicsWorld::Impl::Cast(Vector3 o, Vector3 d, float r, float maxDistance, int layerMask, bool hitTriggers,
                               RaycastHit* hit) {
+  Flush();
   auto accept = [&](const Collider& c) {
     return c.shapeState().valid && (hitTriggers || !c.isTrigger()) && InMask(layerMask, c);
   };
@@ -324,6 +437,7 @@ bool PhysicsWorld::Impl::Cast(Vector3 o, Vector3 d, float r, float maxDistance, 
 }
 
 int PhysicsWorld::Impl::Overlap(Vector3 c, float r, int layerMask, bool hitTriggers, std::vector<Collider*>& out) {
+  Flush();
   const Vector3 g(r, r, r);
   broad.VisitBox(c - g, c + g, [&](Collider& col) {
     if ((!hitTriggers && col.isTrigger()) || !InMask(layerMask, col)) return;
@@ -336,6 +450,7 @@ int PhysicsWorld::Impl::Overlap(Vector3 c, float r, int layerMask, bool hitTrigg
 
 Vector3 PhysicsWorld::Impl::MoveController(CharacterController& cc, Vector3 motion, CollisionFlags& flags,
                                            std::vector<CharacterController::PendingHit>& hits) {
+  Flush();
   const ShapeState& self = cc.shapeState();
   const auto& capsule = static_cast<const physics_detail::Capsule&>(*self.convex);
   const float r = capsule.getRadius(), hh = capsule.getHalfHeight();

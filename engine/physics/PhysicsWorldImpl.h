@@ -22,6 +22,13 @@ struct PhysicsWorld::Impl {
   // Colliders whose transforms reported a change since the last sync: a sync costs what moved, however many
   // colliders stand still.
   std::vector<Collider*> changed;
+  // Colliders enabled or disabled since the last flush: the lists and the broad phase take them in or let
+  // them go together, at the next query or step, so that a pool switching hundreds of colliders a frame
+  // overlaps their trips to memory instead of waiting on each in turn.
+  std::vector<Collider*> pending;
+  // Each listed collider's state, side by side with colliders: moving the last one into a freed place
+  // tells its state without first reading the collider, which is rarely in the cache.
+  std::vector<physics_detail::ShapeState*> colliderStates;
 
   std::vector<Collider*> found;  // scratch: colliders whose boxes meet a query box
 
@@ -42,10 +49,25 @@ struct PhysicsWorld::Impl {
   // Membership.
   void Attach(Collider& c);
   void Detach(Collider& c);
+  // Settles the collider's switch now, if it waits in this world's list (it is going, or moving to another
+  // world).
+  void Resolve(Collider& c);
+  // Brings the lists and the broad phase up to date with the colliders enabled and disabled since.
+  void Flush() {
+    if (!pending.empty()) FlushPending();
+  }
+  void FlushPending();
+  void MarkPending(Collider& c);
+  // Lists or lets go of a collider taken off the list of switches, as it is now.
+  void Apply(Collider& c);
+  // Takes a listed collider out of the lists and the broad phase.
+  void Forget(Collider& c);
   void UpdateLeaf(Collider& c);
   void TransformChanged(Collider& c);
   void TriggerChanged(Collider& c);
   void SyncAll();
+  // SyncAll's usual case: few colliders moved.
+  void SyncMoved();
 
   // Queries.
   template <class Accept>

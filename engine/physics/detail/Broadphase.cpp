@@ -120,7 +120,6 @@ void Broadphase::Insert(Collider& c) {
   s.cell = index;
   s.slot = static_cast<int>(slot);
   s.entryHint = &cell.entries[slot];
-  c.SetPlacementHints(&cell, s.entryHint);
   ++mCount;
 }
 

@@ -63,6 +63,22 @@ public:
     __builtin_prefetch(&mCells[static_cast<size_t>(s.cell)]);
     __builtin_prefetch(s.entryHint);
   }
+  // Asks for the hash slot of the cell that putting the collider in (with its box as synced) will look for,
+  // then, once that slot and the record of the cell it leaves have come, for the new cell's record, leaf and
+  // entries and the old cell's leaf.
+  void PrefetchSlot(const Collider& c) const {
+    const ShapeState& s = c.shapeState();
+    const uint64_t key = KeyOf(s.aabbMin, s.aabbMax);
+    if (key != kOwnLeaf && !mSlots.empty()) __builtin_prefetch(&mSlots[Home(key)]);
+  }
+  void PrefetchCell(const Collider& c) const {
+    const ShapeState& s = c.shapeState();
+    // The leaf of the cell it leaves, whose box may shrink.
+    if (s.cell >= 0) __builtin_prefetch(mCells[static_cast<size_t>(s.cell)].leaf);
+    const uint64_t key = KeyOf(s.aabbMin, s.aabbMax);
+    if (key == kOwnLeaf) return;
+    if (const int index = Find(key); index >= 0) __builtin_prefetch(&mCells[static_cast<size_t>(index)]);
+  }
   // Whether the collider's box as it is now belongs in another cell than the one it is in.
   bool Leaves(const Collider& c) const;
   // Much of the world moves at once: between StartBatch and FinishBatch, inserts, updates and removals leave

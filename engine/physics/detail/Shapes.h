@@ -49,12 +49,14 @@ struct CookedMesh {
 struct alignas(64) ShapeState {
   Vector3 aabbMin, aabbMax;  // world-space box, as of the last sync
   int cell = -1, slot = -1;  // in the broad phase: the cell and the place in it
-  PhysicsWorld* world = nullptr;
   const void* entryHint = nullptr;  // where the broad phase's entry was when put in: asked for ahead, never read
   uint32_t stamp = 0;
   int worldIndex = -1;
   int triggerIndex = -1;
   int changedIndex = -1;  // in the world's list of colliders to sync
+  // The world whose lists and broad phase hold the collider: it follows the collider's own world at that
+  // world's next flush.
+  PhysicsWorld* listedIn = nullptr;
 
   bool dirty = true;
   bool valid = false;  // false: nothing to collide with (a mesh collider without a mesh)

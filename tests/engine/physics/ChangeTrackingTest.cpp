@@ -13,6 +13,9 @@ using engine::RaycastHit;
 namespace {
 
 class PhysicsSync : public PhysicsTest {
+public:
+  engine::BoxCollider* Near() { return Box("Near", {5, 0, 0}, {2, 2, 2}); }
+
 protected:
   // The distance from the origin along +x to what the ray hits, or -1.
   float Right() {
@@ -99,6 +102,91 @@ TEST_F(PhysicsSync, MovedThenDeactivatedDestroyedOrHandedOnLeavesNothingBehind) 
     world.Step();
     ASSERT_EQ(physics.colliderCount(), 0u);
   }
+}
+
+TEST_F(PhysicsSync, SwitchesAreSeenByTheNextCastBeforeAnyStep) {
+  // Each case switches colliders on and off (the box starts at 10, synced) and casts at once, with no step
+  // between: what the cast sees, and the world's count, then the same after a step.
+  struct Case {
+    const char* label;
+    void (*act)(PhysicsSync&, engine::BoxCollider&);
+    float seen;
+    size_t count;
+  };
+  const Case cases[] = {
+      {"deactivated", [](PhysicsSync&, engine::BoxCollider& b) { b.gameObject().SetActive(false); }, -1, 0},
+      {"off, moved, on", [](PhysicsSync&, engine::BoxCollider& b) {
+         b.gameObject().SetActive(false);
+         b.transform().SetPosition({30, 0, 0});
+         b.gameObject().SetActive(true);
+       }, 29, 1},
+      {"on, moved after", [](PhysicsSync&, engine::BoxCollider& b) {
+         b.gameObject().SetActive(false);
+         b.gameObject().SetActive(true);
+         b.transform().SetPosition({30, 0, 0});  // seen at the step, as any move
+       }, 9, 1},
+      {"off, on, off", [](PhysicsSync&, engine::BoxCollider& b) {
+         b.SetEnabled(false);
+         b.SetEnabled(true);
+         b.SetEnabled(false);
+       }, -1, 0},
+      {"off, then destroyed", [](PhysicsSync&, engine::BoxCollider& b) {
+         b.gameObject().SetActive(false);
+         engine::DestroyImmediate(&b.gameObject());
+       }, -1, 0},
+      {"a new one nearer", [](PhysicsSync& t, engine::BoxCollider&) { t.Near(); }, 4, 2},
+      {"a new one, off at once", [](PhysicsSync& t, engine::BoxCollider&) {
+         t.Near()->gameObject().SetActive(false);
+       }, 9, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto* box = Box(c.label, {10, 0, 0}, {2, 2, 2});
+    world.Step();
+    c.act(*this, *box);
+    EXPECT_NEAR(Right(), c.seen, 1e-4);
+    EXPECT_EQ(physics.colliderCount(), c.count);
+    world.Step();
+    world.Step();
+    EXPECT_EQ(physics.colliderCount(), c.count);
+    for (const char* name : {c.label, "Near"})
+      if (engine::SceneObject* o = engine::SceneObject::Find(name)) engine::DestroyImmediate(o);
+    ASSERT_EQ(physics.colliderCount(), 0u);
+  }
+}
+
+TEST(PhysicsSyncWorlds, AWorldThatGoesWithSwitchesWaitingLeavesNothingPointingAtIt) {
+  engine::World world;
+  engine::PhysicsWorld first(nullptr);
+  SceneObject* a = world.CreateObject("A");
+  a->transform().SetPosition({10, 0, 0});
+  a->AddComponent<engine::BoxCollider>()->SetSize({2, 2, 2});
+  SceneObject* b = world.CreateObject("B");
+  b->transform().SetPosition({20, 0, 0});
+  b->AddComponent<engine::BoxCollider>()->SetSize({2, 2, 2});
+  {
+    engine::PhysicsWorld second(nullptr);
+    ASSERT_EQ(second.colliderCount(), 2u);
+    a->SetActive(false);  // waits to leave the second world
+    b->SetActive(false);
+    b->SetActive(true);   // back before it left
+    SceneObject* c = world.CreateObject("C");  // waits to join it
+    c->AddComponent<engine::BoxCollider>();
+    engine::DestroyImmediate(c);
+  }
+  // The first world takes over what is enabled; the deactivated one joins it when it comes back on.
+  EXPECT_EQ(first.colliderCount(), 1u);
+  RaycastHit hit;
+  ASSERT_TRUE(first.Raycast({0, 0, 0}, Vector3::right(), &hit));
+  EXPECT_NEAR(hit.distance, 19, 1e-4);
+  a->SetActive(true);
+  ASSERT_TRUE(first.Raycast({0, 0, 0}, Vector3::right(), &hit));
+  EXPECT_NEAR(hit.distance, 9, 1e-4);
+  engine::DestroyImmediate(a);
+  engine::DestroyImmediate(b);
+  first.Step();
+  EXPECT_EQ(first.colliderCount(), 0u);
+  EXPECT_FALSE(first.Raycast({0, 0, 0}, Vector3::right()));
 }
 
 TEST(PhysicsSyncWorlds, AMovedColliderHandedToAnotherWorldIsNotKeptByTheFirst) {
