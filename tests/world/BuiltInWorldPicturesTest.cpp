@@ -2,7 +2,7 @@
 // by the scripted pilot from the run's start (basic-region1.png and basic-sunset.png, then void.png,
 // skycity.png, fish.png, trees.png, sunriseportal.png and credits.png in the test's folder). The worlds'
 // content changes as they are authored, so what is checked holds for any content: the picture shows
-// something, its top is the world's own sky, and "Basic" at sunset is redder and darker than in its first
+// something, its top is the world's own sky, the sun shows through the world's fog, and "Basic" at sunset is redder and darker than in its first
 // region.
 #include <gtest/gtest.h>
 
@@ -33,6 +33,7 @@ TEST_F(WorldPictureTest, Basic_Picture_TheFirstRegionAndTheSunset) {
   Report("Basic, first region", a, SunAngle());
   ExpectNotBlank(a, "first region");
   ExpectTheWorldsSkyAtTheTop(*first, "first region");
+  ExpectTheSunShows(*first, "first region");
 
   // On until the sun is about to set: the run ends when it has.
   const float setsAt = game->mMaxSunAngle;
@@ -66,6 +67,7 @@ TEST_P(BuiltInWorldPicture, TheFirstRegionUnderTheWorldsOwnSky) {
   Report(name, l, SunAngle());
   ExpectNotBlank(l, name);
   ExpectTheWorldsSkyAtTheTop(*shot, name);
+  ExpectTheSunShows(*shot, name);
 }
 
 // The sky check itself: the same frame with the camera clearing to a colour of its own (as a picture that

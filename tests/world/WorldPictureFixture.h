@@ -26,6 +26,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ImageEffects.h"
 #include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture.h"
@@ -167,6 +168,25 @@ protected:
     std::string why;
     const float share = TopRowInTheWorldsSky(shot, &why);
     EXPECT_GT(share, 0.5f) << what << ": the top row is the world's sky (" << why << ")";
+  }
+  // The sun's disc, where it is in the frame, shows its own colour (no darker than its material's, the bloom
+  // may brighten it), not the fog's or the sky's: it stands beyond the fog.
+  void ExpectTheSunShows(const engine::Texture2D& shot, const std::string& what) const {
+    SunPivot* pivot = game->sunPivot();
+    engine::SceneObject* sun = pivot ? pivot->mSun.Get() : nullptr;
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_TRUE(sun && cam) << what;
+    const engine::Vector3 at = cam->WorldToScreenPoint(sun->transform().position());
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    ASSERT_TRUE(at.z > 0 && x >= 0 && y >= 0 && x < shot.width() && y < shot.height())
+        << what << ": the sun is in the frame";
+    auto* body = sun->GetComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(body && body->sharedMaterial()) << what;
+    const engine::Color32 want = engine::Color32::FromColor(body->sharedMaterial()->color());
+    const engine::Color32 px = shot.GetPixel32(x, y);
+    EXPECT_TRUE(px.r + 12 >= want.r && px.g + 12 >= want.g && px.b + 12 >= want.b)
+        << what << ": the sun's disc at " << x << "," << y << " is " << int(px.r) << " " << int(px.g) << " "
+        << int(px.b) << ", its colour " << int(want.r) << " " << int(want.g) << " " << int(want.b);
   }
   // Not a blank frame: its brightness varies over the picture, and it is neither black nor white.
   static void ExpectNotBlank(const PictureLook& l, const std::string& what) {
