@@ -17,40 +17,42 @@ namespace {
 // The first patterned columns stand from here on; the lead-in before them is open.
 constexpr float kFirstRegionX = 960 * 3 + 480;
 
-void Report(const std::string& what, const PictureLook& l, float angle) {
-  std::cout << "[ picture  ] " << what << ": sun " << angle << ", luma " << l.luma << ", redness " << l.redness
-            << ", spread " << l.lumaSpread << "\n";
-}
+class BuiltInWorldPictures : public WorldPictureTest {
+protected:
+  // The window's frame saved as file and checked as every picture of a world is: it shows something, its
+  // top is the world's sky, and the sun shows through the fog.
+  PictureLook CheckedPicture(const std::string& file, const std::string& what) {
+    std::shared_ptr<engine::Texture2D> shot = Picture(file);
+    EXPECT_TRUE(shot) << what;
+    if (!shot) return {};
+    const PictureLook l = MeasurePicture(*shot);
+    std::cout << "[ picture  ] " << what << ": sun " << SunAngle() << ", luma " << l.luma << ", redness "
+              << l.redness << ", spread " << l.lumaSpread << "\n";
+    ExpectNotBlank(l, what);
+    ExpectTheWorldsSkyAtTheTop(*shot, what);
+    ExpectTheSunShows(*shot, what);
+    return l;
+  }
+};
 
-TEST_F(WorldPictureTest, Basic_Picture_TheFirstRegionAndTheSunset) {
+TEST_F(BuiltInWorldPictures, Basic_Picture_TheFirstRegionAndTheSunset) {
   if (!OpenWindow()) GTEST_SKIP() << "no display with OpenGL 3.3 core";
   EnterWorld("Basic");
   ASSERT_TRUE(FlyUntil([&] { return CraftX() > kFirstRegionX; }, 60 * 30)) << "into the first region";
   EXPECT_EQ(manager()->currentStage, 0) << "still the first region";
-  std::shared_ptr<engine::Texture2D> first = Picture("basic-region1.png");
-  ASSERT_TRUE(first);
-  const PictureLook a = MeasurePicture(*first);
-  Report("Basic, first region", a, SunAngle());
-  ExpectNotBlank(a, "first region");
-  ExpectTheWorldsSkyAtTheTop(*first, "first region");
-  ExpectTheSunShows(*first, "first region");
+  const PictureLook a = CheckedPicture("basic-region1.png", "Basic, first region");
 
   // On until the sun is about to set: the run ends when it has.
   const float setsAt = game->mMaxSunAngle;
   ASSERT_TRUE(FlyUntil([&] { return SunAngle() >= setsAt - 1; }, 60 * 300))
       << "the pilot flew to the sunset (crashed at " << CraftX() << ")";
   ASSERT_FALSE(craft()->Dead());
-  std::shared_ptr<engine::Texture2D> late = Picture("basic-sunset.png");
-  ASSERT_TRUE(late);
-  const PictureLook b = MeasurePicture(*late);
-  Report("Basic, sunset", b, SunAngle());
-  ExpectNotBlank(b, "sunset");
-  ExpectTheWorldsSkyAtTheTop(*late, "sunset");
+  const PictureLook b = CheckedPicture("basic-sunset.png", "Basic, sunset");
   EXPECT_LT(b.luma, a.luma * 0.9) << "the sunset is darker than the first region";
   EXPECT_GT(b.redness, a.redness * 1.05) << "and redder";
 }
 
-class BuiltInWorldPicture : public WorldPictureTest, public ::testing::WithParamInterface<const char*> {};
+class BuiltInWorldPicture : public BuiltInWorldPictures, public ::testing::WithParamInterface<const char*> {};
 
 // Each portal world and the credits, in their first region.
 TEST_P(BuiltInWorldPicture, TheFirstRegionUnderTheWorldsOwnSky) {
@@ -61,13 +63,7 @@ TEST_P(BuiltInWorldPicture, TheFirstRegionUnderTheWorldsOwnSky) {
       << name << ": into the first region (crashed at " << CraftX() << ")";
   std::string file;
   for (char c : name) file.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  std::shared_ptr<engine::Texture2D> shot = Picture(file + ".png");
-  ASSERT_TRUE(shot);
-  const PictureLook l = MeasurePicture(*shot);
-  Report(name, l, SunAngle());
-  ExpectNotBlank(l, name);
-  ExpectTheWorldsSkyAtTheTop(*shot, name);
-  ExpectTheSunShows(*shot, name);
+  CheckedPicture(file + ".png", name);
 }
 
 // The sky check itself: the same frame with the camera clearing to a colour of its own (as a picture that

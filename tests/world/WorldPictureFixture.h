@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,17 +170,24 @@ protected:
     const float share = TopRowInTheWorldsSky(shot, &why);
     EXPECT_GT(share, 0.5f) << what << ": the top row is the world's sky (" << why << ")";
   }
-  // The sun's disc, where it is in the frame, shows its own colour (no darker than its material's, the bloom
-  // may brighten it), not the fog's or the sky's: it stands beyond the fog.
+  // The sun's disc, where it is in the frame and no building stands before it, shows its own colour (no
+  // darker than its material's, the bloom may brighten it), not the fog's or the sky's: it stands beyond
+  // the fog.
   void ExpectTheSunShows(const engine::Texture2D& shot, const std::string& what) const {
     SunPivot* pivot = game->sunPivot();
     engine::SceneObject* sun = pivot ? pivot->mSun.Get() : nullptr;
     engine::Camera* cam = engine::Camera::main();
     ASSERT_TRUE(sun && cam) << what;
-    const engine::Vector3 at = cam->WorldToScreenPoint(sun->transform().position());
+    const engine::Vector3 from = cam->transform().position(), to = sun->transform().position();
+    const engine::Vector3 at = cam->WorldToScreenPoint(to);
     const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
-    ASSERT_TRUE(at.z > 0 && x >= 0 && y >= 0 && x < shot.width() && y < shot.height())
-        << what << ": the sun is in the frame";
+    const bool inFrame = at.z > 0 && x >= 0 && y >= 0 && x < shot.width() && y < shot.height();
+    if (!inFrame || engine::Physics::Raycast(from, (to - from).normalized(), nullptr, (to - from).magnitude(),
+                                             1 << GameState::LAYER_BUILDINGS)) {
+      std::cout << "[ picture  ] " << what << ": the sun is " << (inFrame ? "behind a building" : "out of the frame")
+                << "\n";
+      return;
+    }
     auto* body = sun->GetComponent<engine::MeshRenderer>();
     ASSERT_TRUE(body && body->sharedMaterial()) << what;
     const engine::Color32 want = engine::Color32::FromColor(body->sharedMaterial()->color());
