@@ -1,8 +1,8 @@
 // [App][EndOfRun] The end of a run in the game's own scenes: the end-of-run screen with its count-ups, the
 // rank and the daily countdown, the objectives panel's payout pip by pip with level-ups on the level-up
-// screen, the two end-of-run hints, the save, play again and the way back to the launch screen, driven by
-// keyboard only, pad only and mouse only. On a display (Xvfb in CI) the screen is also drawn and saved in the
-// test's working folder as end-of-run-count-up.png (mid count-up) and end-of-run-level-up.png.
+// screen, the two end-of-run hints, the save, play again and the way back to the launch screen (by keyboard
+// only, pad only and mouse only in EndOfRunInputTest.cpp). On a display (Xvfb in CI) the screen is also drawn
+// and saved in the test's working folder as end-of-run-count-up.png (mid count-up) and end-of-run-level-up.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
