@@ -3,10 +3,10 @@
 // the craft (the rest of the frame runs untimed). Clouds are asked for all run long (the world's "always"
 // switch at full density), so a decision falls every 600 units. Counters: cloud decisions (each places one at full density) and whooshes played.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 
+#include "FieldBench.h"
 #include "core/GameState.h"
 #include "core/Player.h"
 #include "diagnostics/FieldFlight.h"
@@ -22,29 +22,17 @@
 namespace {
 
 void BM_Ambient_PerFrame(benchmark::State& state) {
-  char dir[] = "/tmp/bench_ambient_XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  engine::Application::SetPersistentDataPath(dir);
-  engine::Application::SetHeadless(true);
+  if (!field_bench::HeadlessProgram(state, "bench_ambient")) return;
   engine::LogCapture quiet;
   GameState::ResetProcessState();
   engine::World world;
   engine::PhysicsWorld physics(&world);
-  GameState* game = FieldFlight::SetUpGame(world);
-  auto basic = game ? FieldFlight::LoadWorld("Basic") : nullptr;
-  if (!basic || !FieldFlight::StartRun(*game, basic, 1234)) {
-    state.SkipWithError("Basic could not be flown");
-    return;
-  }
+  GameState* game = field_bench::StartBasic(state, world);
+  if (!game) return;
   WorldSpawnManager* manager = game->spawnManager();
   Player* craft = game->mPlayer.Get();
-  // The craft flies itself (its own step counts the distance the clouds are spaced by), through the buildings.
-  engine::DestroyImmediate(craft->gameObject().GetComponent<StraightFlight>());
-  craft->SetEnabled(true);
-  engine::Physics::IgnoreLayerCollision(GameState::LAYER_BUILDINGS, Player::LAYER_PLAYER, true);
+  // The craft's own step counts the distance the clouds are spaced by.
+  field_bench::OwnFlightThroughTheBuildings(*game);
   manager->worldDef->alwaysSpawnClouds = true;
   std::vector<FloatingScoreData> scores;
   for (int i = 1; i <= 5; ++i) scores.push_back({"Rival: ", 6000 * i, nullptr, false, true});

@@ -4,7 +4,6 @@
 // resident memory, and the fewest and most scene objects alive at the start of each region (flat when
 // pools, recycling and the floating origin keep the field bounded).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <vector>
 #include <string>
 
+#include "FieldBench.h"
 #include "core/GameState.h"
 #include "core/Player.h"
 #include "diagnostics/FieldFlight.h"
@@ -24,13 +24,7 @@
 namespace {
 
 void BM_FieldFlyThrough_TenMinutes(benchmark::State& state) {
-  char dir[] = "/tmp/bench_field_XXXXXX";
-  if (!mkdtemp(dir)) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  engine::Application::SetPersistentDataPath(dir);
-  engine::Application::SetHeadless(true);
+  if (!field_bench::HeadlessProgram(state, "bench_field")) return;
   engine::LogCapture quiet;
   constexpr int kFrames = 60 * 60 * 10;
   int64_t frames = 0;
@@ -44,18 +38,9 @@ void BM_FieldFlyThrough_TenMinutes(benchmark::State& state) {
     {
       engine::World world;
       engine::PhysicsWorld physics(&world);
-      GameState* game = FieldFlight::SetUpGame(world);
-      auto basic = game ? FieldFlight::LoadWorld("Basic") : nullptr;
-      if (!basic || !FieldFlight::StartRun(*game, basic, 1234)) {
-        state.SkipWithError("Basic could not be flown");
-        return;
-      }
-      if (state.range(0) == 1) {
-        // The craft flies itself (hover probe, character controller), through the buildings: it cannot die yet.
-        engine::DestroyImmediate(game->mPlayer->gameObject().GetComponent<StraightFlight>());
-        game->mPlayer->SetEnabled(true);
-        engine::Physics::IgnoreLayerCollision(GameState::LAYER_BUILDINGS, Player::LAYER_PLAYER, true);
-      }
+      GameState* game = field_bench::StartBasic(state, world);
+      if (!game) return;
+      if (state.range(0) == 1) field_bench::OwnFlightThroughTheBuildings(*game);
       int32_t stage = game->spawnManager()->currentStage;
       state.ResumeTiming();
       for (int i = 0; i < kFrames; ++i) {

@@ -60,7 +60,7 @@ ShaderSet& Set() {
         {P("_Color", T::Color, kWhite), P("_MainTex", T::Texture, kWhite),
          P("_EmissionColor", T::Color, {0, 0, 0, 0})});
     add("Unlit", RenderQueue::Geometry, BlendMode::Opaque, true, false, true,
-        {P("_Color", T::Color, kWhite), P("_MainTex", T::Texture, kWhite)});
+        {P("_Color", T::Color, kWhite), P("_MainTex", T::Texture, kWhite), P("_Fog", T::Float, {1, 0, 0, 0})});
     add("VertexColor", RenderQueue::Geometry, BlendMode::Opaque, true, true, true,
         {P("_Color", T::Color, kWhite), P("_MainTex", T::Texture, kWhite),
          P("_EmissionColor", T::Color, {0, 0, 0, 0})});

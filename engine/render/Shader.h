@@ -3,7 +3,7 @@
 // the name and whose material does not set it.
 //
 //   "Lit"          opaque, lit by the sun (with its shadow map), point lights, ambient and fog. _Color, _MainTex
-//   "Unlit"        opaque, _Color x _MainTex, fog
+//   "Unlit"        opaque, _Color x _MainTex, fog unless _Fog is 0 (what stands beyond the fog, as the sun)
 //   "VertexColor"  opaque, lit, vertex colours x _Color
 //   "Transparent"  alpha blended, lit, _Color x _MainTex
 //   "Additive"     additive, unlit: _TintColor x _MainTex x 2 (particles, glows, trails)

@@ -1,8 +1,8 @@
 // [App][EndOfRun] The end of a run in the game's own scenes: the end-of-run screen with its count-ups, the
 // rank and the daily countdown, the objectives panel's payout pip by pip with level-ups on the level-up
-// screen, the two end-of-run hints, the save, play again and the way back to the launch screen, driven by
-// keyboard only, pad only and mouse only. On a display (Xvfb in CI) the screen is also drawn and saved in the
-// test's working folder as end-of-run-count-up.png (mid count-up) and end-of-run-level-up.png.
+// screen, the two end-of-run hints, the save, play again and the way back to the launch screen (by keyboard
+// only, pad only and mouse only in EndOfRunInputTest.cpp). On a display (Xvfb in CI) the screen is also drawn
+// and saved in the test's working folder as end-of-run-count-up.png (mid count-up) and end-of-run-level-up.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "GameStartFixture.h"
+#include "EndOfRunFixture.h"
 #include "core/Player.h"
 #include "engine/physics/Collider.h"
 #include "engine/widgets/UIButton.h"
@@ -30,142 +30,7 @@ using engine::SceneObject;
 
 namespace {
 
-constexpr int kPadA = 0, kPadDown = 12;
-
-enum class Device { Keyboard, Pad, Mouse };
-const char* Name(Device d) { return d == Device::Keyboard ? "keyboard" : d == Device::Pad ? "pad" : "mouse"; }
-
-class EndOfRun : public app_test::GameStart {
-protected:
-  // The program up to the first seconds of a run of "Basic" entered with Play.
-  void IntoBasic(std::unique_ptr<engine::RenderSystem> render = nullptr) {
-    Start(std::move(render));
-    RunToLaunchScreen();
-    launch->acceptTerms->OnClick();
-    PlayBasic();
-  }
-  void PlayBasic() {
-    game = GameState::Instance();
-    launch->OnClickedPlayButton(nullptr);
-    int n = 0;
-    while (game->mCurrentState != GS_Playing && n++ < 300) mWorld->Step();
-    ASSERT_EQ(game->mCurrentState, GS_Playing);
-    Bind();
-    Seconds(0.5f);
-  }
-  void Bind() {
-    game = GameState::Instance();
-    over = screens->screen_GameOver.Get();
-    panel = screens->screen_Objectives.Get();
-    levelup = screens->screen_Levelup.Get();
-    ASSERT_NE(over, nullptr);
-    ASSERT_NE(panel, nullptr);
-    ASSERT_NE(levelup, nullptr);
-    ASSERT_EQ(over->objectivesPanel.Get(), panel);
-  }
-  PlayerCurrentStats& Stats() { return *game->mStats; }
-  PlayerStats& Logic() { return *game->mStatsLogic; }
-  Player* Craft() { return game->mPlayer.Get(); }
-
-  // The run ends as a world's game-over event ends it, with this score and these tris: the end-of-run
-  // screen hears of it first, the tris join the balance, the game-over state begins; the screen is still
-  // hidden.
-  void EndRunHidden(int64_t score, int32_t tris = 0) {
-    ASSERT_NE(Craft(), nullptr);
-    Craft()->roundStats->score = score;
-    Craft()->roundStats->trisCollected = tris;
-    Craft()->ForceGameOver("You crashed into a building");
-    ASSERT_EQ(game->mCurrentState, GS_GameOver);
-    EXPECT_FALSE(over->gameObject().activeInHierarchy());
-  }
-  // Then the game-over camera sequence shows the screen.
-  void WaitShown() {
-    for (int i = 0; i < 300 && !over->gameObject().activeInHierarchy(); ++i) mWorld->Step();
-    ASSERT_TRUE(over->gameObject().activeInHierarchy());
-    shownAt = engine::Time::time();
-  }
-  void EndRun(int64_t score, int32_t tris = 0) {
-    EndRunHidden(score, tris);
-    WaitShown();
-  }
-  void Seconds(float s) {
-    const int frames = static_cast<int>(std::lround(s * 60));
-    for (int i = 0; i < frames; ++i) mWorld->Step();
-  }
-  // Steps until the condition holds (at most `limit` seconds); the seconds since the screen was shown.
-  float Until(const std::function<bool()>& condition, float limit = 30) {
-    for (int i = 0; i < static_cast<int>(limit * 60) && !condition(); ++i) mWorld->Step();
-    EXPECT_TRUE(condition()) << "not within " << limit << " s";
-    return engine::Time::time() - shownAt;
-  }
-  bool PlayAgainOffered() { return over->showPlayAgain; }
-  std::string ScoreText() { return over->scoreLabel->text(); }
-  std::string StoreText() { return over->totalTris->text(); }
-  static int64_t Number(const std::string& text) {
-    std::string digits;
-    for (char c : text)
-      if (c >= '0' && c <= '9') digits.push_back(c);
-    return digits.empty() ? -1 : std::stoll(digits);
-  }
-  SceneObject* Slot(int i) { return panel->objectiveRootObjects[static_cast<size_t>(i)].Get(); }
-  int LitRewardPips(int slot) {
-    SceneObject* root = Slot(slot);
-    engine::Transform* grid = root ? root->transform().Find("Animroot/Button/rewardgrid") : nullptr;
-    int lit = 0;
-    if (grid)
-      for (engine::Transform* pip : grid->children())
-        if (engine::Transform* v = pip->Find("ActiveVisual"); v && v->gameObject().activeSelf()) ++lit;
-    return lit;
-  }
-  int TallyPips(bool litOnly) {
-    int n = 0;
-    for (engine::Transform* pip : panel->xpTallyContainer->transform().children()) {
-      engine::Transform* v = pip->Find("ActiveVisual");
-      if (!litOnly || (v && v->gameObject().activeSelf())) ++n;
-    }
-    return n;
-  }
-  bool LevelupOpen() { return levelup->gameObject().activeInHierarchy(); }
-  std::string LevelupText(const char* part) {
-    SceneObject* o = mWorld->Find(part);
-    return o ? o->GetComponent<engine::UILabel>()->text() : "<none>";
-  }
-  SceneObject* PlayAgainButton() { return over->retryBtn.Get(); }
-  SceneObject* HomeButton() { return mWorld->Find("HomeBtn"); }
-
-  // One press of the device's confirm on its selection, or a click on the control.
-  void Press(Device d, SceneObject* control) {
-    switch (d) {
-      case Device::Keyboard:
-        ASSERT_EQ(VantorManager::SelectedObject(), control)
-            << "the keyboard's selection: " << (VantorManager::SelectedObject() ? VantorManager::SelectedObject()->name() : "none");
-        Key(KeyCode::Return);
-        break;
-      case Device::Pad:
-        ASSERT_EQ(VantorManager::SelectedObject(), control) << "the pad's selection";
-        Pad(kPadA);
-        break;
-      case Device::Mouse:
-        Click(control);
-        break;
-    }
-  }
-  // The device's way down one row (the mouse needs none).
-  void Down(Device d) {
-    if (d == Device::Keyboard) Key(KeyCode::DownArrow);
-    if (d == Device::Pad) Pad(kPadDown);
-  }
-  // The pad is there from the start, as a pad player's is.
-  void Connect(Device d) {
-    if (d == Device::Pad) mInput->Queue(engine::InputEvent::ControllerAdded(kPad, "Xbox 360 Controller"));
-  }
-
-  GameState* game = nullptr;
-  VantorScreen_GameOver* over = nullptr;
-  VantorScreen_ObjectivesPanel* panel = nullptr;
-  VantorScreen_Levelup* levelup = nullptr;
-  float shownAt = 0;
-};
+using app_test::EndOfRun;
 
 // ---------------------------------------------------------------------------------------------------------
 // Count-ups
@@ -525,64 +390,6 @@ TEST_F(EndOfRun, Hints_AbilitiesHighlightOnReachingLevelFive) {
     Seconds(0.5f);
   }
 }
-
-// ---------------------------------------------------------------------------------------------------------
-// By keyboard only, pad only and mouse only: through a level-up, play again, and a second end to the menu.
-
-class EndOfRunDevices : public EndOfRun, public ::testing::WithParamInterface<Device> {};
-
-TEST_P(EndOfRunDevices, LevelUpPlayAgainAndHome) {
-  const Device d = GetParam();
-  LogCapture quiet;
-  Start();
-  Connect(d);
-  RunToLaunchScreen();
-  // The terms accepted and Play chosen with the device alone.
-  SceneObject* accept = &launch->acceptTerms->gameObject();
-  if (d == Device::Keyboard) Key(KeyCode::DownArrow);
-  Press(d, accept);
-  ASSERT_FALSE(launch->privacyScreen->activeInHierarchy());
-  SceneObject* playRow = &launch->modeListContainerGrid->transform().GetChild(0)->gameObject();
-  Press(d, playRow);
-  game = GameState::Instance();
-  int n = 0;
-  while (game->mCurrentState != GS_Playing && n++ < 300) mWorld->Step();
-  ASSERT_EQ(game->mCurrentState, GS_Playing);
-  Bind();
-  Seconds(0.5f);
-  Logic().ForceObjectiveFinish(game->mStats.get(), 1);
-  EndRun(2500);
-  Until([&] { return LevelupOpen(); });
-  Seconds(0.5f);
-  if (d != Device::Mouse) {
-    EXPECT_EQ(VantorManager::SelectedObject(), levelup->nextBtn.Get());
-  }
-  // Level 2 brings one unlock: next shows the tri reward, and the next press closes the screen.
-  for (int press = 0; press < 2; ++press) {
-    SCOPED_TRACE(press);
-    ASSERT_TRUE(panel->showingLevelupDialog);
-    Press(d, levelup->nextBtn.Get());
-  }
-  EXPECT_FALSE(panel->showingLevelupDialog);
-  Until([&] { return PlayAgainOffered(); });
-  Seconds(0.3f);
-  Press(d, PlayAgainButton());
-  EXPECT_EQ(game->mCurrentState, GS_Playing) << "another run";
-
-  Seconds(1);
-  EndRun(300);
-  Until([&] { return PlayAgainOffered(); });
-  Seconds(0.3f);
-  Down(d);
-  Press(d, HomeButton());
-  Seconds(0.5f);
-  EXPECT_EQ(game->mCurrentState, GS_LaunchScreen);
-  EXPECT_TRUE(launch->gameObject().activeInHierarchy());
-  EXPECT_FALSE(over->gameObject().activeInHierarchy());
-}
-
-INSTANTIATE_TEST_SUITE_P(EndOfRun, EndOfRunDevices, ::testing::Values(Device::Keyboard, Device::Pad, Device::Mouse),
-                         [](const ::testing::TestParamInfo<Device>& i) { return std::string(Name(i.param)); });
 
 // ---------------------------------------------------------------------------------------------------------
 // Kept over a restart of the program

@@ -102,6 +102,15 @@ protected:
     ASSERT_TRUE(GameState::loadSequenceDone);
     for (int i = 0; i < 60; ++i) mWorld->Step();
   }
+  // From the launch screen: the terms accepted, Play taken, and the frames until the run of "Basic" is under
+  // way (its world loaded and the state Playing, which the caller checks); the game's controller.
+  GameState* PlayFromTheLaunchScreen() {
+    launch->acceptTerms->OnClick();
+    GameState* game = GameState::Instance();
+    launch->OnClickedPlayButton(nullptr);
+    for (int n = 0; (game->LoadingWorld() || game->mCurrentState != GS_Playing) && n < 300; ++n) mWorld->Step();
+    return game;
+  }
   // Runs the script to its end, then long enough for the UI input to come back (leaving a screen turns it
   // off for 0.25 s).
   void Play(engine::InputScript s) {

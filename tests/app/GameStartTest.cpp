@@ -214,10 +214,7 @@ TEST_F(GameStart, Portal_FromBasicIntoTheDaysPortalWorldAndBack) {
   LogCapture cap;
   Start();
   RunToLaunchScreen();
-  launch->acceptTerms->OnClick();
-  GameState* game = GameState::Instance();
-  launch->OnClickedPlayButton(nullptr);
-  for (int i = 0; i < 30; ++i) mWorld->Step();
+  GameState* game = PlayFromTheLaunchScreen();
   ASSERT_EQ(game->mCurrentState, GS_Playing);
   std::shared_ptr<CurrentRoundStats> record = game->roundStats;
   record->score = 1234;

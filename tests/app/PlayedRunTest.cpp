@@ -13,11 +13,7 @@ TEST_F(GameStart, PlayedRun_EndsOnceAndTheNextRunFlies) {
   LogCapture cap;
   Start();
   RunToLaunchScreen();
-  launch->acceptTerms->OnClick();
-  GameState* game = GameState::Instance();
-  launch->OnClickedPlayButton(nullptr);
-  int n = 0;
-  while (game->LoadingWorld() && n++ < 100) mWorld->Step();
+  GameState* game = PlayFromTheLaunchScreen();
   ASSERT_EQ(game->mCurrentState, GS_Playing);
 
   for (int run = 0; run < 2; ++run) {

@@ -3,7 +3,7 @@
 // with the score's length, and the pause panel comes and goes with its code events.
 #include <gtest/gtest.h>
 
-#include "../engine/io/TempFolder.h"
+#include "SceneFileFixture.h"
 #include "core/GameState.h"
 #include "engine/io/Application.h"
 #include "engine/io/Log.h"
@@ -25,18 +25,13 @@ using engine::LogCapture;
 using engine::LogLevel;
 using engine::SceneObject;
 
-class GameHudScene : public ::testing::Test {
+class GameHudScene : public ui_test::SceneFileTest {
 protected:
-  engine::testing::TempFolder tmp;
-  std::unique_ptr<engine::World> world;
   std::unique_ptr<engine::RenderSystem> render;
   VantorScreen_GameHud* hud = nullptr;
 
   void SetUp() override {
-    engine::Application::SetPersistentDataPath(tmp.path());
-    engine::Prefs::Open(tmp / "prefs.json");
-    Reset();
-    world = std::make_unique<engine::World>();
+    SceneFileTest::SetUp();
     render = engine::RenderSystem::CreateHeadless(1280, 720);
     render->Attach(*world);
     LogCapture quiet;
@@ -52,15 +47,7 @@ protected:
   }
   void TearDown() override {
     render.reset();
-    world.reset();
-    Reset();
-    engine::Prefs::Open("");
-    engine::Application::SetPersistentDataPath("");
-  }
-  static void Reset() {
-    VantorManager::ResetProcessState();
-    engine::UICamera::ResetState();
-    GameState::ResetProcessState();
+    SceneFileTest::TearDown();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world->Step();

@@ -4,7 +4,7 @@
 // working folder.
 #include <gtest/gtest.h>
 
-#include "../engine/io/TempFolder.h"
+#include "SceneFileFixture.h"
 #include "core/StringManager.h"
 #include "engine/input/InputMap.h"
 #include "engine/input/InputSystem.h"
@@ -42,20 +42,15 @@ using engine::LogCapture;
 using engine::SceneObject;
 using engine::UICamera;
 
-class MenusScene : public ::testing::Test {
+class MenusScene : public SceneFileTest {
 protected:
-  engine::testing::TempFolder tmp;
-  std::unique_ptr<engine::World> world;
   std::unique_ptr<engine::InputSystem> input;
   VantorManager* manager = nullptr;
   VantorScreen_Base* menu = nullptr;
   Vantor_ListPopulator* list = nullptr;
 
   void SetUp() override {
-    engine::Application::SetPersistentDataPath(tmp.path());
-    engine::Prefs::Open(tmp / "prefs.json");
-    Reset();
-    world = std::make_unique<engine::World>();
+    SceneFileTest::SetUp();
     input = std::make_unique<engine::InputSystem>(*world);
     engine::InputMap& map = engine::InputMap::Get();
     map.DefineButton("Left", "LeftArrow", "JoystickButton13");
@@ -68,18 +63,13 @@ protected:
   }
   void TearDown() override {
     input.reset();
-    world.reset();
-    Reset();
-    engine::Prefs::Open("");
-    engine::Application::SetPersistentDataPath("");
+    SceneFileTest::TearDown();
   }
-  static void Reset() {
-    VantorManager::ResetProcessState();
-    UICamera::ResetState();
+  void ResetProcess() override {
+    SceneFileTest::ResetProcess();
     engine::InputMap::Get().Clear();
     VKAInput::ResetProcessState();
     StringManager::Unload();
-    GameState::ResetProcessState();
   }
 
   SceneObject* Make(SceneObject* parent, const std::string& name, engine::Vector3 pos = {}) {

@@ -468,6 +468,8 @@ Program& GLRenderSystem::ProgramFor(int shaderIndex, const Material& m, bool rec
   const Shader& sh = *mShaders[static_cast<size_t>(shaderIndex)];
   int shadow = mShadowOn && sh.lit() && receiveShadows ? mShadowMode : 0;
   int fog = RenderSettings::fog() ? static_cast<int>(RenderSettings::fogMode()) : 0;
+  static const int kFogSwitch = Shader::PropertyToID("_Fog");
+  if (fog && sh.FindProperty(kFogSwitch) && m.GetFloat(kFogSwitch) == 0) fog = 0;
   int points = mPointCount > 0 && sh.lit() ? 1 : 0;
   int tex = m.GetTexture(ShaderIDs::MainTex()) ? 1 : 0;
   int bits = shadow | fog << 2 | points << 4 | tex << 5;

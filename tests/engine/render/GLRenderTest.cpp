@@ -409,6 +409,32 @@ TEST_F(GLRender, TheSkyShadesByHowHighTheViewLooks) {
   }
 }
 
+// Fog takes an unlit wall far into it to the fog's colour, unless its material switches the fog off, as
+// the sun's does: the sun stands beyond the fog, not in it.
+TEST_F(GLRender, AnUnlitMaterialWithoutFogKeepsItsColourInDenseFog) {
+  RenderSettings::SetFog(true);
+  RenderSettings::SetFogMode(FogMode::ExponentialSquared);
+  RenderSettings::SetFogDensity(0.5f);
+  RenderSettings::SetFogColor({0.2f, 0.4f, 0.6f, 1});
+  auto wall = Material::Create("Unlit");
+  wall->SetColor("_Color", {1, 0.9f, 0.7f, 1});
+  CameraBeforeAWall(40, wall);
+  const struct {
+    float fogSwitch;
+    Color32 want;
+  } cases[] = {{1, Color32::FromColor({0.2f, 0.4f, 0.6f, 1})}, {0, Color32::FromColor({1, 0.9f, 0.7f, 1})}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fogSwitch);
+    wall->SetFloat("_Fog", c.fogSwitch);
+    std::shared_ptr<Texture2D> shot = rs->CaptureFrame();
+    ASSERT_TRUE(shot);
+    const Color32 px = shot->GetPixel32(640, 360);
+    EXPECT_NEAR(px.r, c.want.r, 3);
+    EXPECT_NEAR(px.g, c.want.g, 3);
+    EXPECT_NEAR(px.b, c.want.b, 3);
+  }
+}
+
 // A shadow fades out over the last 15 per cent of the shadow distance: full within it, gone beyond it, and
 // part-way in between, by where the shaded point's depth falls.
 TEST_F(GLRender, AShadowFadesOutTowardTheShadowDistance) {
