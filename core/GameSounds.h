@@ -35,6 +35,13 @@ public:
   static constexpr const char* Sundown = "Music/Sundown";
   static constexpr const char* GameOver = "Music/GameOver";
   static constexpr const char* WorldTheme = "Music/WorldTheme";
+  // The built-in portal worlds' and the credits' own tracks
+  static constexpr const char* VoidTheme = "Music/VoidTheme";
+  static constexpr const char* SkyCityTheme = "Music/SkyCityTheme";
+  static constexpr const char* FishTheme = "Music/FishTheme";
+  static constexpr const char* TreesTheme = "Music/TreesTheme";
+  static constexpr const char* SunriseTheme = "Music/SunriseTheme";
+  static constexpr const char* CreditsTheme = "Music/CreditsTheme";
 
   // The craft
   static constexpr const char* Engine = "Sounds/EngineLoop";
