@@ -24,7 +24,8 @@ public:
   };
   static std::span<const Entry> All();
 
-  static constexpr size_t kMusicBudgetBytes = 8u << 20;
+  // The run's tracks and cues (about 7 MB) and the portal worlds' and credits' own (about 3 MB).
+  static constexpr size_t kMusicBudgetBytes = 10u << 20;
 
   // Music director
   static constexpr const char* MenuLoop = "Music/MenuLoop";

@@ -187,19 +187,22 @@ SUNRISE_OBJECTS = [
     ("Tri", "Tri", "", 0, 0, True, {}),
 ]
 R_INGOT, R_PILLAR, R_TRI = range(3)
-WALL_GAP = 6  # cell columns left out of a wall: about 75 units between the ingots beside it
+WALL_GAP = 6  # cell columns left out of a wall
 
 
 def sunrise_walls(rng, gaps):
-    """Two walls of ingots side by side (one every two columns); each wall's gaps sit at most six columns
-    from the last wall's, a sideways move a craft at speed makes in the 480 units between them."""
+    """Two walls of ingots side by side (one every two columns), 480 units apart. Each wall's gaps sit four or
+    six columns from the last wall's, a sideways move a craft at speed makes between them; the first gap of
+    each wall stays near the chunk's middle, so the next pattern's first wall is within reach too."""
     objs = []
-    starts = rng.sample(range(FREE_EDGE + 4, LAST_OPEN - WALL_GAP - 2, 2), gaps)
+    starts = [rng.choice((28, 30))] + rng.sample(range(FREE_EDGE + 4, LAST_OPEN - WALL_GAP - 2, 2), gaps - 1)
     for row in (8, 40):
-        starts = [min(max(s + rng.choice((-6, -4, 4, 6)), FREE_EDGE + 4), LAST_OPEN - WALL_GAP - 2) for s in starts]
+        if row != 8:
+            starts = [min(max(s + rng.choice((-6, -4, 4, 6)), FREE_EDGE + 4), LAST_OPEN - WALL_GAP - 2) for s in starts]
+            starts[0] = min(max(starts[0], 24), 34)
         open_cols = {c for s in starts for c in range(s, s + WALL_GAP)}
         for col in range(FREE_EDGE + 1, LAST_OPEN, 2):
-            if not any(c in open_cols for c in (col - 1, col, col + 1)):
+            if col not in open_cols:  # about 90 units between the ingots beside a gap
                 objs.append((cell(row, col), R_INGOT))
         for s in starts:  # a tri in each gap, just past the wall
             objs.append((cell(row + 2, s + WALL_GAP // 2), R_TRI))
@@ -225,8 +228,8 @@ CREDITS = [
     ("protobuf", "the saved inventory"),
     ("libcurl", "the way online"),
     ("OpenSSL", "checksums"),
-    ("Dear ImGui", "the tools"),
-    ("stb", "images and lettering"),
+    ("Dear ImGui", "the editor's panels"),
+    ("stb", "images, lettering and sound files"),
     ("DejaVu fonts", "the letters you read"),
 ]
 
