@@ -284,7 +284,8 @@ TREES_SKY = [
     (80, (80, 104, 70), (220, 170, 100, 100)),
     (95, (28, 40, 30), (120, 80, 50, 100)),
 ]
-# The sun starts low and climbs: dawn at the start, day further on (smaller angles are higher).
+# The sun starts low (the run's start lifts it a few degrees toward the horizon) and climbs: dawn at the start,
+# day further on (smaller angles are higher).
 SUNRISE_SKY = [
     (50, (170, 170, 176), (255, 230, 200, 40)),
     (70, (200, 150, 120), (255, 210, 120, 120)),
@@ -348,7 +349,7 @@ WORLDS = [
           region_chunks=PORTAL_REGION, music="TreesTheme")),
     ("SunrisePortal", "Sunrise", "Portal world", SUNRISE_OBJECTS,
      [(lambda r: sunrise_walls(r, 2), 1.0), (lambda r: sunrise_walls(r, 3), 0.8), (sunrise_pillars, 0.5)], "",
-     dict(sky=SUNRISE_SKY, sun_intensity=1.5, ambient=(140, 110, 100), sun_begin=84, sun_rate=-0.08,
+     dict(sky=SUNRISE_SKY, sun_intensity=1.5, ambient=(140, 110, 100), sun_begin=72, sun_rate=-0.1,
           region_chunks=PORTAL_REGION, music="SunriseTheme")),
 ]
 
@@ -365,7 +366,7 @@ def main():
     text = basic.world_xml("Credits", "Playable Velkora credits", objects_of(CREDITS_OBJECTS),
                            patterns_of(CREDITS_OBJECTS, credits_patterns(rng)),
                            sky=CREDITS_SKY, sun_intensity=1.0, ambient=(110, 104, 120), events=credits_events(),
-                           sun_rate=0.1, region_chunks=len(CREDITS) + 4, music="CreditsTheme")
+                           sun_rate=0.05, region_chunks=len(CREDITS) + 4, music="CreditsTheme")
     (basic.OUT / "Credits.xml").write_text(text, encoding="utf-8")
 
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -82,6 +83,7 @@ TEST_F(PortalWorldFlight, Credits_EveryCreditIsShownInTheSkyDuringAFlight) {
   for (const std::string& s : shown)
     if (std::find(kCredits.begin(), kCredits.end(), s) != kCredits.end()) credits.push_back(s);
   EXPECT_EQ(credits, kCredits) << "every credit, once each, in order";
+
   ExpectNoErrors("Credits");
 }
 
@@ -109,7 +111,8 @@ TEST_F(PortalWorldFlight, Sunrise_TheSunRises) {
   ASSERT_TRUE(Begin("SunrisePortal"));
   SunPivot* sun = game->sunPivot();
   ASSERT_NE(sun, nullptr);
-  Fly(60);
+  // Past the few degrees the run's start adds.
+  Fly(60 * 6);
   const float start = sun->SunAngle();
   Fly(60 * 20);
   EXPECT_FALSE(craft()->Dead());
@@ -129,6 +132,26 @@ TEST_F(PortalWorldFlight, Forest_CanopiesShadeTheCraft) {
   }
   EXPECT_GT(shaded, frames / 20) << shaded << " of " << frames << " frames in shade";
 }
+
+// Away from the open chunk-edge lane, in the middle of the patterns, each portal world's challenge is one a
+// craft at speed gets through: the pilot flies half a minute there without a crash.
+class PortalChallenge : public PortalWorldFlight, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PortalChallenge, ThePilotGetsThroughAmongThePatterns) {
+  ASSERT_TRUE(Begin(GetParam()));
+  PlaceCraft(craft()->transform().position().x, 480);
+  int frames = 0;
+  for (; frames < 60 * 30 && !craft()->Dead(); ++frames) Step();
+  const engine::Vector3 at = craft()->transform().position();
+  EXPECT_FALSE(craft()->Dead()) << GetParam() << ": crashed after " << frames / 60 << " s at x " << at.x << ", z "
+                                << at.z;
+  std::cout << "[ pilot    ] " << GetParam() << " among the patterns: " << static_cast<int64_t>(craft()->Distance())
+            << " m in " << frames / 60 << " s, ending at z " << static_cast<int>(at.z) << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Portal, PortalChallenge,
+                         ::testing::Values("Void", "skycity", "fish", "trees", "SunrisePortal", "Credits"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace field_test
