@@ -216,21 +216,22 @@ def sunrise_pillars(rng):
 # ---------------------------------------------------------------------------------------------------------
 # Credits: one marker per credit down the start lane, a chunk apart, high enough to be read.
 
+# One credit per sky text, and no second line: the two lines of a sky text stand at the same place.
 CREDITS = [
-    ("Sunward", "a flight toward the setting sun"),
-    ("Made by its small studio's founding engineers", "thank you for flying"),
-    ("SDL2", "windows, input and controllers"),
-    ("OpenGL and GLEW", "every picture"),
-    ("Bullet", "what the craft runs into"),
-    ("OpenAL Soft", "every sound"),
-    ("pugixml", "the worlds' files"),
-    ("nlohmann-json", "scenes and settings"),
-    ("protobuf", "the saved inventory"),
-    ("libcurl", "the way online"),
-    ("OpenSSL", "checksums"),
-    ("Dear ImGui", "the editor's panels"),
-    ("stb", "images, lettering and sound files"),
-    ("DejaVu fonts", "the letters you read"),
+    "Sunward",
+    "Made by its small studio's founding engineers",
+    "SDL2",
+    "OpenGL and GLEW",
+    "Bullet",
+    "OpenAL Soft",
+    "pugixml",
+    "nlohmann-json",
+    "protobuf",
+    "libcurl",
+    "OpenSSL",
+    "Dear ImGui",
+    "stb",
+    "DejaVu fonts",
 ]
 
 CREDITS_OBJECTS = [
@@ -255,8 +256,8 @@ def credits_patterns(rng):
 
 
 def credits_events():
-    texts = "".join(f'            <GameEventBase xsi:type="GE_3DText" eventID="Credit{i + 1}" text="{t}" '
-                    f'subtext="{sub}" />\n' for i, (t, sub) in enumerate(CREDITS))
+    texts = "".join(f'            <GameEventBase xsi:type="GE_3DText" eventID="Credit{i + 1}" text="{t}" subtext="" />\n'
+                    for i, t in enumerate(CREDITS))
     return ('          <GameEventBase xsi:type="GameEventGroup" eventID="Credits">\n            <events>\n'
             + texts + '            </events>\n          </GameEventBase>\n')
 

@@ -15,6 +15,7 @@
 #include "core/SunPivot.h"
 #include "engine/render/TextMesh.h"
 #include "progression/PurchaseInventorySave.h"
+#include "world/GameEventAssetLibrary.h"
 #include "world/SpawnObjectScriptBase.h"
 
 namespace field_test {
@@ -59,6 +60,23 @@ protected:
   ScriptedPilot pilot;
   std::unique_ptr<engine::LogCapture> log;
 };
+
+// Each portal world and the credits play a track of their own, one the asset library makes.
+TEST_F(PortalWorldFlight, EachPortalWorldPlaysItsOwnTrack) {
+  std::set<std::string> clips;
+  for (const char* name : {"Void", "skycity", "fish", "trees", "SunrisePortal", "Credits"}) {
+    engine::LogCapture quiet;
+    std::shared_ptr<WorldDefinition> w = FieldFlight::LoadWorld(name);
+    ASSERT_TRUE(w) << name;
+    EXPECT_TRUE(w->overrideMusic) << name;
+    const std::string id = w->overrideMusicId.value_or("");
+    std::shared_ptr<engine::AudioClip> clip = game->mAssetLibrary->FindMusicClip(id);
+    ASSERT_TRUE(clip) << name << " names \"" << id << "\"";
+    EXPECT_EQ(clip->name(), "Music/" + id) << name;
+    EXPECT_TRUE(clips.insert(clip->name()).second) << name << " shares " << clip->name();
+  }
+  EXPECT_FALSE(clips.count("Music/WorldTheme"));
+}
 
 // Each credit as the sky shows it; the first line of its text.
 const std::vector<std::string> kCredits = {
