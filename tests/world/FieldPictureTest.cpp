@@ -89,6 +89,25 @@ TEST_F(FieldTest, Basic_Picture_TheDeathCameraAfterACrash) {
   rs.reset();
 }
 
+// The crash as it happens: a quarter of a second on, the fireball over the wreck and its debris flying
+// (field-crash-explosion.png in the test's folder).
+TEST_F(FieldTest, Basic_Picture_TheExplosionAtTheMomentOfTheCrash) {
+  std::unique_ptr<engine::RenderSystem> rs = DuskWindow();
+  if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
+  StartBasic(1234);
+  engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
+  craft()->SetEnabled(true);
+  engine::LogCapture quiet;
+  PlaceCraft(960 * 2 + 400, 0);
+  craft()->OverrideSteering(1);
+  for (int i = 0; i < 60 * 30 && !craft()->Dead(); ++i) FlyFrames(1);
+  ASSERT_TRUE(craft()->Dead());
+  FlyFrames(15);
+  ASSERT_TRUE(craft()->spawnedDeathFX.Get()) << "the explosion is up";
+  SavePicture(*rs, "field-crash-explosion.png");
+  rs.reset();
+}
+
 // The HUD over a run of "Basic": the menus' scene and the HUD's screen as the game mounts them, the craft
 // writing the score and counters (field-hud.png in the test's folder).
 TEST_F(FieldTest, Basic_Picture_TheHudDuringARun) {

@@ -1,0 +1,115 @@
+// The game's own effect templates at work in a run of "Basic": the explosion and embers of a crash, and the
+// sparks of a glance.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FieldFixture.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/World.h"
+
+namespace field_test {
+namespace {
+
+// The live copies of a template: active objects whose name starts with the template's.
+int LiveCopies(const std::string& name) {
+  int n = 0;
+  for (engine::ParticleSystem* ps : engine::World::Get().FindObjectsOfType<engine::ParticleSystem>()) {
+    engine::SceneObject& o = ps->gameObject();
+    if (!o.transform().parent() && o.name().rfind(name, 0) == 0) ++n;
+  }
+  return n;
+}
+
+engine::SceneObject* LiveCopy(const std::string& name) {
+  for (engine::ParticleSystem* ps : engine::World::Get().FindObjectsOfType<engine::ParticleSystem>()) {
+    engine::SceneObject& o = ps->gameObject();
+    if (!o.transform().parent() && o.name().rfind(name, 0) == 0) return &o;
+  }
+  return nullptr;
+}
+
+int LiveParticles(engine::SceneObject& o) {
+  std::vector<engine::ParticleSystem*> all;
+  o.GetComponentsInChildren(all, true);
+  int n = 0;
+  for (engine::ParticleSystem* ps : all) n += ps->particleCount();
+  return n;
+}
+
+class CrashEffectsTest : public FieldTest {
+protected:
+  // Hard over, into the first buildings beside the lane, until the craft dies.
+  void CrashIntoTheField() {
+    engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
+    craft()->SetEnabled(true);
+    PlaceCraft(960 * 2 + 400, 0);
+    craft()->OverrideSteering(1);
+    for (int i = 0; i < 60 * 30 && !craft()->Dead(); ++i) FlyFrames(1);
+    ASSERT_TRUE(craft()->Dead());
+  }
+};
+
+TEST_F(CrashEffectsTest, Crash_ExplosionAndEmbersAtTheWreck_TheExplosionEndsIn10sTheEmbersAtCleanUp) {
+  StartBasic(1234);
+  engine::LogCapture quiet;
+  CrashIntoTheField();
+  FlyFrames(2);
+  engine::SceneObject* explosion = craft()->spawnedDeathFX.Get();
+  ASSERT_NE(explosion, nullptr) << "the scene gives the craft an explosion";
+  EXPECT_EQ(explosion, LiveCopy("CrashExplosion"));
+  engine::SceneObject* embers = LiveCopy("CrashEmbers");
+  ASSERT_NE(embers, nullptr) << "the scene gives the craft embers";
+  const engine::Vector3 wreck = craft()->transform().position();
+  EXPECT_LT((explosion->transform().position() - wreck).magnitude(), 0.01f);
+  EXPECT_LT((embers->transform().position() - wreck).magnitude(), 0.01f);
+  EXPECT_GT(LiveParticles(*explosion), 50) << "the fireball, flash and debris burst at once";
+
+  // The explosion burns out well before its copy goes; the embers smoulder on.
+  FlyFrames(60 * 8);
+  ASSERT_TRUE(craft()->spawnedDeathFX.Get());
+  EXPECT_EQ(LiveParticles(*explosion), 0);
+  EXPECT_GT(LiveParticles(*embers), 0);
+  FlyFrames(60 * 2 + 30);
+  EXPECT_EQ(craft()->spawnedDeathFX.Get(), nullptr) << "destroyed 10 s after the crash";
+  EXPECT_EQ(LiveCopies("CrashExplosion"), 0);
+  EXPECT_EQ(LiveCopies("CrashEmbers"), 1);
+
+  // The next run cleans the embers up: crash after crash leaves one wreck's embers at most.
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_TRUE(FieldFlight::StartRun(*game, basic, 1234, true));
+    FlyFrames(1);
+    EXPECT_EQ(LiveCopies("CrashEmbers"), 0) << "run " << run;
+    CrashIntoTheField();
+    FlyFrames(2);
+    EXPECT_EQ(LiveCopies("CrashEmbers"), 1) << "run " << run;
+    EXPECT_EQ(LiveCopies("CrashExplosion"), 1) << "run " << run;
+  }
+}
+
+TEST_F(CrashEffectsTest, Glance_SparksAtTheContactRideWithTheCraftAndGoIn4s) {
+  StartBasic(1234);
+  engine::LogCapture quiet;
+  craft()->bNoDeath = true;
+  engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
+  craft()->SetEnabled(true);
+  PlaceCraft(960 * 2 + 400, 0);
+  craft()->OverrideSteering(1);
+  engine::SceneObject* sparks = nullptr;
+  for (int i = 0; i < 60 * 30 && !sparks; ++i) {
+    FlyFrames(1);
+    for (engine::ParticleSystem* ps : engine::World::Get().FindObjectsOfType<engine::ParticleSystem>())
+      if (ps->gameObject().name().rfind("GlanceSparks", 0) == 0) sparks = &ps->gameObject();
+  }
+  ASSERT_NE(sparks, nullptr) << "a glance off the field's buildings throws sparks";
+  EXPECT_EQ(sparks->transform().parent(), &craft()->transform());
+  EXPECT_GT(LiveParticles(*sparks), 0);
+  const engine::Ref<engine::SceneObject> ref(sparks);
+  craft()->OverrideSteering(0);
+  engine::Physics::IgnoreLayerCollision(GameState::LAYER_BUILDINGS, Player::LAYER_PLAYER, true);
+  FlyFrames(60 * 4 + 5);
+  EXPECT_EQ(ref.Get(), nullptr);
+}
+
+}  // namespace
+}  // namespace field_test
