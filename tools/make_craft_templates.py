@@ -120,7 +120,7 @@ def ship(i, spec):
                    "mGroundBlurPrefab": "@groundBlur", "SkyMessageTemplate": "@skyMessage",
                    "mParticlePrefab": "@glanceSparks", "mDeathFXTemplate": "@deathFX",
                    "mDeathEmberFXTemplate": "@deathEmbers", "mShieldPortalPrefab": "@shieldPortal",
-                   "mWarpPortalPrefab": "@warpPortal",
+                   "mWarpPortalPrefab": "@warpPortal", "mMagnetFXPrefab": "@magnetFX",
                    "wingTipFX_Default": ["@%stipR" % p, "@%stipL" % p],
                    "wingTipFX_Water": ["@%swaterR" % p, "@%swaterL" % p]})
     player.update(TUNING)
@@ -196,8 +196,8 @@ EFFECTS = [
     ]),
     ("CrashEmbers", "deathEmbers", [particles(
         "Spark", loop=True, duration=1, rateOverTime=30, maxParticles=120, shape=3, shapeBox=[4, 1, 4],
-        startSpeedMin=0.5, startSpeedMax=2, startLifetimeMin=1.5, startLifetimeMax=3.5, startSizeMin=0.2,
-        startSizeMax=0.5, gravityModifier=-0.05, startColor=[1, 0.45, 0.1, 1], startColorMax=[1, 0.25, 0.05, 1])],
+        startSpeedMin=0.2, startSpeedMax=1, startLifetimeMin=1.5, startLifetimeMax=3.5, startSizeMin=0.2,
+        startSizeMax=0.5, gravityModifier=-0.12, startColor=[1, 0.45, 0.1, 1], startColorMax=[1, 0.25, 0.05, 1])],
      []),
     # Where the shielded craft vanishes and comes back.
     ("ShieldPortal", "shieldPortal", [particles("Explosion", **burst(
@@ -210,7 +210,14 @@ EFFECTS = [
         startLifetimeMin=0.5, startLifetimeMax=1.2, startSizeMin=2, startSizeMax=5, sizeOverLifetimeEnd=0.3,
         startColor=[0.8, 0.5, 1, 1], startColorMax=[0.5, 0.7, 1, 1]))], []),
 ]
-EFFECT_IDS = tuple(e[1] for e in EFFECTS)
+# The magnet's pull on a pickup: the craft keeps its copy as it is, so the template is itself switched on and
+# kept out of the scene by an inactive holder.
+MAGNET = {"name": "MagnetHolder", "id": "magnetFXHolder", "active": False, "children": [
+    {"name": "MagnetPull", "id": "magnetFX", "components": [particles("Spark", **burst(
+        30, duration=0.2, simulationSpace=0, shape=0, shapeRadius=4, startSpeedMin=-12, startSpeedMax=-6,
+        startLifetimeMin=0.25, startLifetimeMax=0.5, startSizeMin=0.3, startSizeMax=0.7,
+        startColor=[0.6, 0.9, 1, 1], startColorMax=[1, 1, 1, 1]))]}]}
+EFFECT_IDS = tuple(e[1] for e in EFFECTS) + ("magnetFXHolder",)
 
 
 def effect(spec):
@@ -250,7 +257,7 @@ def main():
                  "components": [{"type": "MeshFilter", "mMesh": "Plane"},
                                 {"type": "MeshRenderer", "mMaterials": [mat("GroundBlur")], "mCastShadows": False,
                                  "mReceiveShadows": False}]})
-    objs += [effect(e) for e in EFFECTS]
+    objs += [effect(e) for e in EFFECTS] + [MAGNET]
     # Text in the sky ahead (a new region, a world's sky texts), read from far off as the craft flies at it.
     objs.append({"name": "SkyMessage", "id": "skyMessage", "active": False, "rotation": [0, 90, 0],
                  "components": [{"type": "TextMesh", "mText": "", "mColor": [1, 0.92, 0.75, 1],
