@@ -1,5 +1,5 @@
-// The game's own effect templates at work in a run of "Basic": the explosion and embers of a crash, and the
-// sparks of a glance.
+// The game's own effect templates at work in a run of "Basic": the explosion and embers of a crash, the sparks
+// of a glance, the magnet's pull and the portals of the shield and the region warp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +37,7 @@ int LiveParticles(engine::SceneObject& o) {
   return n;
 }
 
-class CrashEffectsTest : public FieldTest {
+class CraftEffectsTest : public FieldTest {
 protected:
   // Hard over, into the first buildings beside the lane, until the craft dies.
   void CrashIntoTheField() {
@@ -50,7 +50,7 @@ protected:
   }
 };
 
-TEST_F(CrashEffectsTest, Crash_ExplosionAndEmbersAtTheWreck_TheExplosionEndsIn10sTheEmbersAtCleanUp) {
+TEST_F(CraftEffectsTest, Crash_ExplosionAndEmbersAtTheWreck_TheExplosionEndsIn10sTheEmbersAtCleanUp) {
   StartBasic(1234);
   engine::LogCapture quiet;
   CrashIntoTheField();
@@ -87,7 +87,7 @@ TEST_F(CrashEffectsTest, Crash_ExplosionAndEmbersAtTheWreck_TheExplosionEndsIn10
   }
 }
 
-TEST_F(CrashEffectsTest, Glance_SparksAtTheContactRideWithTheCraftAndGoIn4s) {
+TEST_F(CraftEffectsTest, Glance_SparksAtTheContactRideWithTheCraftAndGoIn4s) {
   StartBasic(1234);
   engine::LogCapture quiet;
   craft()->bNoDeath = true;
@@ -109,6 +109,50 @@ TEST_F(CrashEffectsTest, Glance_SparksAtTheContactRideWithTheCraftAndGoIn4s) {
   engine::Physics::IgnoreLayerCollision(GameState::LAYER_BUILDINGS, Player::LAYER_PLAYER, true);
   FlyFrames(60 * 4 + 5);
   EXPECT_EQ(ref.Get(), nullptr);
+}
+
+TEST_F(CraftEffectsTest, Magnet_ThePullShowsAtTheShipRidingWithItForThreeQuartersOfASecond) {
+  StartBasic(1234);
+  engine::LogCapture quiet;
+  Hold();
+  craft()->TriggerMagnetEffect();
+  FlyFrames(1);
+  engine::SceneObject* pull = nullptr;
+  for (engine::ParticleSystem* ps : engine::World::Get().FindObjectsOfType<engine::ParticleSystem>())
+    if (ps->gameObject().name().rfind("MagnetPull", 0) == 0) pull = &ps->gameObject();
+  ASSERT_NE(pull, nullptr) << "the copy shows though the craft does not switch it on";
+  EXPECT_EQ(pull->transform().parent(), &craft()->transform());
+  EXPECT_GT(LiveParticles(*pull), 0);
+  const engine::Ref<engine::SceneObject> ref(pull);
+  FlyFrames(50);
+  EXPECT_EQ(ref.Get(), nullptr);
+}
+
+// The shield's portals where the craft vanishes and comes back, the warp's where it comes out: each a burst
+// that is over before its copy goes 5 s later.
+TEST_F(CraftEffectsTest, Sequences_TheShieldAndTheWarpLeavePortalsThatBurnOutAndGo) {
+  struct Case {
+    const char* name;
+    void (Player::*start)();
+  };
+  for (const Case& c : {Case{"ShieldPortal", &Player::DoShieldSequence}, Case{"WarpPortal", &Player::DoWarpSequence}}) {
+    SCOPED_TRACE(c.name);
+    StartBasic(1234);
+    engine::LogCapture quiet;
+    Hold();
+    PlaceCraft(960 * 2 + 400, 0);
+    craft()->SetNumShieldPowerups(1);
+    (craft()->*c.start)();
+    FlyFrames(2);
+    engine::SceneObject* portal = LiveCopy(c.name);
+    ASSERT_NE(portal, nullptr);
+    EXPECT_GT(LiveParticles(*portal), 0);
+    const engine::Ref<engine::SceneObject> ref(portal);
+    FlyFrames(60 * 3);
+    if (engine::SceneObject* p = ref.Get()) EXPECT_EQ(LiveParticles(*p), 0);
+    FlyFrames(60 * 2 + 10);
+    EXPECT_EQ(ref.Get(), nullptr);
+  }
 }
 
 }  // namespace
