@@ -102,6 +102,7 @@ TEST_F(CraftEffectsTest, Glance_SparksAtTheContactRideWithTheCraftAndGoIn4s) {
       if (ps->gameObject().name().rfind("GlanceSparks", 0) == 0) sparks = &ps->gameObject();
   }
   ASSERT_NE(sparks, nullptr) << "a glance off the field's buildings throws sparks";
+  FlyFrames(1);
   EXPECT_EQ(sparks->transform().parent(), &craft()->transform());
   EXPECT_GT(LiveParticles(*sparks), 0);
   const engine::Ref<engine::SceneObject> ref(sparks);
@@ -143,13 +144,20 @@ TEST_F(CraftEffectsTest, Sequences_TheShieldAndTheWarpLeavePortalsThatBurnOutAnd
     PlaceCraft(960 * 2 + 400, 0);
     craft()->SetNumShieldPowerups(1);
     (craft()->*c.start)();
-    FlyFrames(2);
-    engine::SceneObject* portal = LiveCopy(c.name);
+    // The shield leaves its first portal at once, the warp its own once the camera has pulled back.
+    engine::SceneObject* portal = nullptr;
+    for (int i = 0; i < 60 * 6 && !portal; ++i) {
+      FlyFrames(1);
+      portal = LiveCopy(c.name);
+    }
     ASSERT_NE(portal, nullptr);
+    FlyFrames(1);
     EXPECT_GT(LiveParticles(*portal), 0);
     const engine::Ref<engine::SceneObject> ref(portal);
     FlyFrames(60 * 3);
-    if (engine::SceneObject* p = ref.Get()) EXPECT_EQ(LiveParticles(*p), 0);
+    if (engine::SceneObject* p = ref.Get()) {
+      EXPECT_EQ(LiveParticles(*p), 0);
+    }
     FlyFrames(60 * 2 + 10);
     EXPECT_EQ(ref.Get(), nullptr);
   }

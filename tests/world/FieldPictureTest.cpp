@@ -89,8 +89,8 @@ TEST_F(FieldTest, Basic_Picture_TheDeathCameraAfterACrash) {
   rs.reset();
 }
 
-// The crash as it happens: a quarter of a second on, the fireball over the wreck and its debris flying
-// (field-crash-explosion.png in the test's folder).
+// The crash as it happens: three quarters of a second on, as the white flash of the crash fades, the fireball
+// over the wreck and its debris flying (field-crash-explosion.png in the test's folder).
 TEST_F(FieldTest, Basic_Picture_TheExplosionAtTheMomentOfTheCrash) {
   std::unique_ptr<engine::RenderSystem> rs = DuskWindow();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
@@ -102,7 +102,7 @@ TEST_F(FieldTest, Basic_Picture_TheExplosionAtTheMomentOfTheCrash) {
   craft()->OverrideSteering(1);
   for (int i = 0; i < 60 * 30 && !craft()->Dead(); ++i) FlyFrames(1);
   ASSERT_TRUE(craft()->Dead());
-  FlyFrames(15);
+  FlyFrames(45);
   ASSERT_TRUE(craft()->spawnedDeathFX.Get()) << "the explosion is up";
   SavePicture(*rs, "field-crash-explosion.png");
   rs.reset();
