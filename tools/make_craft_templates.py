@@ -179,7 +179,7 @@ EFFECTS = [
     # A white-hot flash, the fireball rolling out of it, smoke rising over it and debris falling out.
     ("CrashExplosion", "deathFX", [particles("Explosion", **burst(
         60, duration=1, shape=0, shapeRadius=2, startSpeedMin=6, startSpeedMax=22, startLifetimeMin=0.6,
-        startLifetimeMax=1.4, startSizeMin=5, startSizeMax=11, sizeOverLifetimeEnd=2.2,
+        startLifetimeMax=1.4, startSizeMin=8, startSizeMax=16, sizeOverLifetimeEnd=2,
         startColor=[1, 0.75, 0.35, 1], startColorMax=[1, 0.45, 0.1, 1]))], [
         ("Flash", [particles("Explosion", **burst(
             6, duration=0.3, shape=0, shapeRadius=0.5, startSpeedMin=0, startSpeedMax=2, startLifetimeMin=0.15,
