@@ -45,6 +45,7 @@ struct Song {
   // Rhythm of the lead over two bars, in beats: start, length. The lead rests where this is empty.
   std::vector<std::pair<double, double>> rhythm;
   int leadOctave = 12;
+  Shape padShape = Shape::SuperSaw, bassShape = Shape::Saw;
   uint32_t seed = 1;
   float peak = 0.8f;
 };
@@ -82,7 +83,7 @@ std::shared_ptr<engine::AudioClip> Render(const char* name, const Song& s) {
     const std::vector<int>& chord = s.bars[static_cast<size_t>(b)];
     const double at = bar * b;
     Voice pad;
-    pad.shape = Shape::SuperSaw;
+    pad.shape = s.padShape;
     pad.attack = beat * 0.8;
     pad.decay = bar;
     pad.sustain = 0.6;
@@ -93,7 +94,7 @@ std::shared_ptr<engine::AudioClip> Render(const char* name, const Song& s) {
 
     if (s.bass > 0) {
       Voice bass;
-      bass.shape = Shape::Saw;
+      bass.shape = s.bassShape;
       bass.attack = 0.005;
       bass.decay = beat * 0.5;
       bass.sustain = 0.3;
@@ -246,6 +247,48 @@ Song WorldSong() {  // G pentatonic, unlike the stage tracks
                                Chord(55, "add9"), Chord(52, "m7"), Chord(48, "M7"), Chord(50, "")},
           .scale = kPentatonic, .key = 55, .lead = 0.2f, .leadShape = Shape::Triangle, .rhythm = kRhythmA,
           .seed = 31};
+}
+
+// The portal worlds' and the credits' tracks: four bars each (a portal trip is short and the tracks load with
+// the library), every one in its own key and tempo and on its own instruments.
+Song VoidSong() {  // C# minor, slow and bare: sine lead over a soft triangle pad, no drums
+  return {.bpm = 72, .bars = {Chord(49, "m7"), Chord(45, "M7"), Chord(54, "m7"), Chord(56, "sus")},
+          .scale = kMinor, .key = 49, .pad = 0.34f, .bass = 0.16f, .arp = 0.1f, .kick = 0, .snare = 0, .hat = 0.03f,
+          .lead = 0.16f, .padCutoff = 900, .arpPerBeat = 1, .leadShape = Shape::Sine, .rhythm = kRhythmSlow,
+          .padShape = Shape::Triangle, .bassShape = Shape::Sine, .seed = 41};
+}
+
+Song SkyCitySong() {  // E major, bright and quick: square lead, four on the floor
+  return {.bpm = 112, .bars = {Chord(52, "add9"), Chord(59, ""), Chord(61, "m7"), Chord(57, "M7")},
+          .scale = kMajor, .key = 52, .arp = 0.14f, .arpPerBeat = 4, .fourOnTheFloor = true,
+          .leadShape = Shape::Square, .rhythm = kRhythmB, .leadOctave = 24, .bassShape = Shape::Square, .seed = 42};
+}
+
+Song FishSong() {  // B flat dorian, swaying half time: sine pad and a triangle lead
+  return {.bpm = 84, .bars = {Chord(58, "m7"), Chord(63, "7"), Chord(58, "m7"), Chord(56, "add9")},
+          .scale = kDorian, .key = 58, .pad = 0.3f, .arp = 0.16f, .kick = 0.3f, .snare = 0.12f, .hat = 0.05f,
+          .padCutoff = 1000, .halfTimeDrums = true, .leadShape = Shape::Triangle, .rhythm = kRhythmA,
+          .leadOctave = 0, .padShape = Shape::Sine, .seed = 43};
+}
+
+Song TreesSong() {  // F# minor, low and dark: saw lead, triangle bass, half time
+  return {.bpm = 96, .bars = {Chord(54, "m"), Chord(50, "M7"), Chord(52, ""), Chord(49, "7")},
+          .scale = kMinor, .key = 54, .pad = 0.26f, .arp = 0.12f, .snare = 0.18f, .lead = 0.12f, .padCutoff = 800,
+          .halfTimeDrums = true, .leadShape = Shape::Saw, .rhythm = kRhythmSlow, .bassShape = Shape::Triangle,
+          .seed = 44};
+}
+
+Song SunriseSong() {  // D major, rising: a saw pad and a square lead, busy hats
+  return {.bpm = 104, .bars = {Chord(50, "sus"), Chord(50, "add9"), Chord(55, "M7"), Chord(57, "sus")},
+          .scale = kMajor, .key = 50, .pad = 0.22f, .arp = 0.15f, .hat = 0.08f, .lead = 0.14f, .padCutoff = 1800,
+          .arpPerBeat = 3, .leadShape = Shape::Square, .rhythm = kRhythmA, .padShape = Shape::Saw, .seed = 45};
+}
+
+Song CreditsSong() {  // A flat major, warm and unhurried: triangle lead, a sine bass
+  return {.bpm = 92, .bars = {Chord(56, "M7"), Chord(53, "m7"), Chord(61, "M7"), Chord(63, "sus")},
+          .scale = kMajor, .key = 56, .pad = 0.28f, .arp = 0.14f, .kick = 0.35f, .snare = 0.18f, .hat = 0.04f,
+          .lead = 0.15f, .padCutoff = 1300, .arpPerBeat = 2, .leadShape = Shape::Triangle, .rhythm = kRhythmB,
+          .bassShape = Shape::Sine, .seed = 46};
 }
 
 // Drums and a sweep that rise to the region's first beat: the director starts the cue so that it ends as
@@ -521,6 +564,12 @@ const std::vector<Maker>& Makers() {
       {{G::Sundown, K::Music}, [] { return Render(G::Sundown, SundownSong()); }},
       {{G::GameOver, K::Music}, [] { return Render(G::GameOver, GameOverSong()); }},
       {{G::WorldTheme, K::Music}, [] { return Render(G::WorldTheme, WorldSong()); }},
+      {{G::VoidTheme, K::Music}, [] { return Render(G::VoidTheme, VoidSong()); }},
+      {{G::SkyCityTheme, K::Music}, [] { return Render(G::SkyCityTheme, SkyCitySong()); }},
+      {{G::FishTheme, K::Music}, [] { return Render(G::FishTheme, FishSong()); }},
+      {{G::TreesTheme, K::Music}, [] { return Render(G::TreesTheme, TreesSong()); }},
+      {{G::SunriseTheme, K::Music}, [] { return Render(G::SunriseTheme, SunriseSong()); }},
+      {{G::CreditsTheme, K::Music}, [] { return Render(G::CreditsTheme, CreditsSong()); }},
       {{G::Engine, K::Loop}, [] { return EngineLoop(G::Engine); }},
       {{G::Wind, K::Loop}, [] { return WindLoop(G::Wind); }},
       {{G::Jump, K::Effect}, [] { return Jump(G::Jump); }},

@@ -24,7 +24,8 @@ public:
   };
   static std::span<const Entry> All();
 
-  static constexpr size_t kMusicBudgetBytes = 8u << 20;
+  // The run's tracks and cues (about 7 MB) and the portal worlds' and credits' own (about 3 MB).
+  static constexpr size_t kMusicBudgetBytes = 10u << 20;
 
   // Music director
   static constexpr const char* MenuLoop = "Music/MenuLoop";
@@ -35,6 +36,13 @@ public:
   static constexpr const char* Sundown = "Music/Sundown";
   static constexpr const char* GameOver = "Music/GameOver";
   static constexpr const char* WorldTheme = "Music/WorldTheme";
+  // The built-in portal worlds' and the credits' own tracks
+  static constexpr const char* VoidTheme = "Music/VoidTheme";
+  static constexpr const char* SkyCityTheme = "Music/SkyCityTheme";
+  static constexpr const char* FishTheme = "Music/FishTheme";
+  static constexpr const char* TreesTheme = "Music/TreesTheme";
+  static constexpr const char* SunriseTheme = "Music/SunriseTheme";
+  static constexpr const char* CreditsTheme = "Music/CreditsTheme";
 
   // The craft
   static constexpr const char* Engine = "Sounds/EngineLoop";

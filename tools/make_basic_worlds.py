@@ -306,20 +306,23 @@ def fmt(v):
     return ("%g" % v)
 
 
-def object_xml(oid, prim, mat, size, height, collision, event="", scale=None, y=None):
-    """scale and y (the centre's height) override the square footprint standing on the ground; event is the
-    path of what the object does once placed."""
+def object_xml(oid, prim, mat, size, height, collision, event="", scale=None, y=None, lift=0, width=None, children=""):
+    """event: the path the object's events start from when it spawns; scale and y (the centre's height) override
+    the square footprint standing on the ground; lift: raised this far off the ground; width: its size across
+    the flight when it differs from its footprint; children: SpawnObjectChild lines."""
     # Pickups and portals are made to size; they float at the craft's height (a portal stands on the ground).
     sized = size > 0
     if y is None:
-        y = height / 2 if sized else (0 if prim == "Portal" else FLY_HEIGHT)
+        y = height / 2 + lift if sized else (0 if prim == "Portal" else FLY_HEIGHT + lift)
     if scale is None:
-        scale = (size, height, size) if sized else (1, 1, 1)
+        scale = (size, height, size if width is None else width) if sized else (1, 1, 1)
     material = f'          <id>{mat}</id>\n' if mat else '          <id>default</id>\n'
+    kids = f'        <childrenSpawnInfos>\n{children}        </childrenSpawnInfos>\n' if children else \
+        '        <childrenSpawnInfos />\n'
     return (f'      <SpawnObjectInfo id="{oid}" primitive_id="{prim}" EventName="{event}" '
             f'no_collision="{"false" if collision else "true"}">\n'
             f'        <material>\n{material}        </material>\n'
-            f'        <childrenSpawnInfos />\n'
+            + kids +
             f'        <offset x="0" y="{fmt(y)}" z="0" />\n'
             f'        <rotation x="0" y="0" z="0" />\n'
             f'        <scale x="{fmt(scale[0])}" y="{fmt(scale[1])}" z="{fmt(scale[2])}" />\n'
@@ -405,24 +408,27 @@ def shared_events_xml():
 
 
 def world_xml(name, description, objects, pats, sky=(), sun_intensity=0.25, ambient=(127, 127, 127), events="",
-              music="", fog=0, water=False, clouds=True, cloud_density=1, always_clouds=False):
-    """music: the asset-library id of the world's own track ("" keeps the game's music)."""
+              music="", fog=0, water=False, clouds=True, cloud_density=1, always_clouds=False, ground=True,
+              sun_begin=60, sun_rate=0.2, region_chunks=0):
+    """music: the asset-library id of the world's own track ("" keeps the game's music); region_chunks: chunks
+    in a region (0 keeps the game's length); a negative sun_rate raises the sun."""
+    # An object or pattern may come written already (a world's own kinds of object).
     objs = "".join(o if isinstance(o, str) else object_xml(*o) for o in objects)
-    pat = "".join(pattern_xml(*p) for p in pats)
+    pat = "".join(p if isinstance(p, str) else pattern_xml(*p) for p in pats)
     return (HEADER +
             f'  <worldDef world_version="1.01" world_community_version="1" world_name="{name}" '
-            f'world_author="Sunward" world_description="{description}" share_id="" stage_length_override="0" '
+            f'world_author="Sunward" world_description="{description}" share_id="" stage_length_override="{region_chunks}" '
             f'skip_intro="false" fog_density_pct="{fmt(fog)}" sun_rotation_up="0" ignore_shadows="false" '
             + (f'override_music="true" music_id="{music}">\n' if music else 'override_music="false">\n') +
             f'    <ambientLightColorDefault r="{ambient[0]}" g="{ambient[1]}" b="{ambient[2]}" a="255" />\n'
             f'    <sunLightDefaultIntensity>{fmt(sun_intensity)}</sunLightDefaultIntensity>\n'
-            '    <sunBeginRotation>60</sunBeginRotation>\n'
-            '    <sunRotationRate>0.2</sunRotationRate>\n'
+            f'    <sunBeginRotation>{fmt(sun_begin)}</sunBeginRotation>\n'
+            f'    <sunRotationRate>{fmt(sun_rate)}</sunRotationRate>\n'
             '    <speedIncreasePerRegion>0.2</speedIncreasePerRegion>\n'
             + sky_xml(sky) +
             '    <skyMaterial>\n      <id />\n    </skyMaterial>\n'
             '    <groundMaterial>\n      <id />\n    </groundMaterial>\n'
-            f'    <showGround>true</showGround>\n    <groundIsWater>{str(water).lower()}</groundIsWater>\n'
+            f'    <showGround>{str(ground).lower()}</showGround>\n    <groundIsWater>{str(water).lower()}</groundIsWater>\n'
             f'    <showHorizon>true</showHorizon>\n    <spawnClouds>{str(clouds).lower()}</spawnClouds>\n'
             f'    <alwaysSpawnClouds>{str(always_clouds).lower()}</alwaysSpawnClouds>\n    <cloudDensity>{fmt(cloud_density)}</cloudDensity>\n'
             '    <hasBakedReflections>false</hasBakedReflections>\n'

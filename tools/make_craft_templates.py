@@ -116,7 +116,7 @@ def ship(i, spec):
               "mJumpPowerupMesh": "@%sjump:MeshRenderer" % p, "mShieldPowerupMesh": "@%sshield:MeshRenderer" % p}
     player.update({"mBoosterRoot": "@%sboosters" % p,
                    "mBoosterJets": ["@%sjetL:MeshRenderer" % p, "@%sjetR:MeshRenderer" % p],
-                   "mGroundBlurPrefab": "@groundBlur",
+                   "mGroundBlurPrefab": "@groundBlur", "SkyMessageTemplate": "@skyMessage",
                    "wingTipFX_Default": ["@%stipR" % p, "@%stipL" % p],
                    "wingTipFX_Water": ["@%swaterR" % p, "@%swaterL" % p]})
     player.update(TUNING)
@@ -173,7 +173,7 @@ def trail(i, spec):
 def main():
     scene = json.loads(MAIN.read_text())
     objs = [o for o in scene["objects"]
-            if not o.get("id", "").startswith(("ship", "trail")) and o.get("id") not in ("playerStart", "groundBlur")]
+            if not o.get("id", "").startswith(("ship", "trail")) and o.get("id") not in ("playerStart", "groundBlur", "skyMessage")]
     objs.append({"name": "PlayerStartPoint", "id": "playerStart", "position": [0, 3.6, 0], "rotation": [0, 90, 0]})
     objs += [ship(i, s) for i, s in enumerate(SHIPS)]
     objs += [trail(i, t) for i, t in enumerate(TRAILS)]
@@ -182,6 +182,11 @@ def main():
                  "components": [{"type": "MeshFilter", "mMesh": "Plane"},
                                 {"type": "MeshRenderer", "mMaterials": [mat("GroundBlur")], "mCastShadows": False,
                                  "mReceiveShadows": False}]})
+    # Text in the sky ahead (a new region, a world's sky texts), read from far off as the craft flies at it.
+    objs.append({"name": "SkyMessage", "id": "skyMessage", "active": False, "rotation": [0, 90, 0],
+                 "components": [{"type": "TextMesh", "mText": "", "mColor": [1, 0.92, 0.75, 1],
+                                 "mCharacterSize": 30, "mAnchor": 4, "mAlignment": 1},
+                                {"type": "MeshRenderer", "mCastShadows": False, "mReceiveShadows": False}]})
     scene["objects"] = objs
     game = objs[0]["children"][0]["components"][0]
     game["mPlayerPrefab"] = ["@ship%d" % i for i in range(len(SHIPS))]

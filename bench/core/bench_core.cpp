@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/GameSounds.h"
 #include "core/GameState.h"
 #include "core/Player.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/io/Log.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -100,6 +102,22 @@ void BM_CraftStep(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CraftStep);
+
+// The portal worlds' and the credits' tracks, made when the asset library loads: one synthesis of each.
+//
+//   bench_core --benchmark_filter=WorldTrack
+void BM_WorldTrackSynthesis(benchmark::State& state) {
+  static const char* const tracks[] = {GameSounds::VoidTheme,  GameSounds::SkyCityTheme, GameSounds::FishTheme,
+                                       GameSounds::TreesTheme, GameSounds::SunriseTheme, GameSounds::CreditsTheme};
+  const char* name = tracks[state.range(0)];
+  state.SetLabel(name);
+  for (auto _ : state) {
+    // Nothing else holds it, so every load makes it anew.
+    std::shared_ptr<engine::AudioClip> clip = engine::AudioClip::Load(name);
+    benchmark::DoNotOptimize(clip);
+  }
+}
+BENCHMARK(BM_WorldTrackSynthesis)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
