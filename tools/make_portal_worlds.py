@@ -116,10 +116,11 @@ F_CORAL, F_BUBBLE, F_KELP, F_TRI = range(4)
 
 
 def fish_rows(rng):
-    """Rows of swaying coral seven columns apart, each row shifted from the last, with bubbles between."""
+    """Rows of swaying coral nine columns apart (gaps of 60 units at the closest swing), each row shifted from the
+    last, with bubbles between."""
     objs = []
     for i, row in enumerate(range(4, 62, 10)):
-        for col in range(FREE_EDGE + 3 + (i % 2) * 3, LAST_OPEN - 1, 7):
+        for col in range(FREE_EDGE + 3 + (i % 2) * 4, LAST_OPEN - 1, 9):
             objs.append((cell(row, col), F_CORAL))
     objs += spread(rng, [F_BUBBLE], 5, 0.12, rows=(9, 62))
     return objs

@@ -264,20 +264,20 @@ protected:
   }
 };
 
-// Each world flies until its sun sets or five regions are cleared, with no crash, clearing at least one
-// region, and nothing in the world's load or run logs an error.
-TEST_P(BuiltInWorldFlight, ThePilotFliesToTheSunsetWithoutACrash) {
+// Each world flies five regions before its sun sets, with no crash, and nothing in the world's load or run
+// logs an error.
+TEST_P(BuiltInWorldFlight, ThePilotFliesFiveRegionsWithoutACrash) {
   const Flight f = Fly(5);
   EXPECT_FALSE(f.crashed) << GetParam() << ": crashed at " << f.distance << " m in region " << f.regions;
-  EXPECT_GE(f.regions, 1) << GetParam();
+  EXPECT_GE(f.regions, 5) << GetParam() << ": " << f.distance << " m" << (f.sunset ? ", the sun set" : "");
   for (const std::string& e : f.errors) ADD_FAILURE() << GetParam() << ": " << e;
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, BuiltInWorldFlight, ::testing::ValuesIn(FlownWorldNames()),
                          [](const auto& info) { return info.param; });
 
-// Five regions outlast the sun unless the craft takes what keeps it up: a pilot that flies for the boosts
-// and tris gets there, while a hands-off craft down the free start lane sees its sun set first.
+// In "Basic" five regions outlast the sun unless the craft takes what keeps it up: a pilot that flies for the
+// boosts and tris gets there, while a hands-off craft down the free start lane sees its sun set first.
 class BuiltInWorldFiveRegions : public BuiltInWorldFlight {};
 
 TEST_P(BuiltInWorldFiveRegions, APilotFlyingWellGetsThere) {
@@ -315,10 +315,8 @@ TEST_P(BuiltInWorldFiveRegions, ThePilotSurvivesStartedOffTheFreeLane) {
 
 INSTANTIATE_TEST_SUITE_P(BuiltIn, BuiltInWorldFiveRegions, ::testing::Values("Basic"),
                          [](const auto& info) { return info.param; });
-// The portal worlds are not yet tuned for five regions; run them with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_PortalWorlds, BuiltInWorldFiveRegions,
-                         ::testing::Values("Credits", "SunrisePortal", "Void", "fish", "skycity", "trees"),
-                         [](const auto& info) { return info.param; });
+// The portal worlds hold no boosts: their regions are short enough to fly on the sun they start with (each
+// flies five regions above), and how they are threaded is the portal worlds' own test.
 
 }  // namespace
 }  // namespace field_test

@@ -34,7 +34,8 @@ public:
   float boostWorth = 500;
   float triWorth = 40;
   float painWorth = -400;
-  static constexpr float kReach = 8;
+  // Half the berth it gives what it sees: wider among things that move, which it sees only where they are.
+  float berth = 8;
   static constexpr float kLag = 0.3f;
   static constexpr float kKeep = 150;
 
@@ -76,17 +77,17 @@ public:
   }
 
   // The free distance straight along +x from a point, as wide as the craft with a margin, up to look.
-  static float Clear(engine::Vector3 from, float look) {
+  float Clear(engine::Vector3 from, float look) const {
     engine::RaycastHit hit;
-    if (engine::Physics::SphereCast(from, kReach, {1, 0, 0}, &hit, look, 1 << GameState::LAYER_BUILDINGS,
+    if (engine::Physics::SphereCast(from, berth, {1, 0, 0}, &hit, look, 1 << GameState::LAYER_BUILDINGS,
                                     engine::QueryTriggers::Ignore))
       return hit.distance;
     return look;
   }
-  static bool Blocked(engine::Vector3 from, engine::Vector3 to) {
+  bool Blocked(engine::Vector3 from, engine::Vector3 to) const {
     const engine::Vector3 d = to - from;
     if (d.magnitude() < 1) return false;
-    return engine::Physics::SphereCast(from, kReach, d.normalized(), nullptr, d.magnitude(),
+    return engine::Physics::SphereCast(from, berth, d.normalized(), nullptr, d.magnitude(),
                                        1 << GameState::LAYER_BUILDINGS, engine::QueryTriggers::Ignore);
   }
 
@@ -101,7 +102,7 @@ private:
     const float span = clear - (from.x - reach.x) - fwd * kClearPast;
     if (span <= 0) return 0;
     engine::RaycastHit hit;
-    if (!engine::Physics::SphereCast(from, kReach, {1, 0, 0}, &hit, span, kPickupLayers,
+    if (!engine::Physics::SphereCast(from, berth, {1, 0, 0}, &hit, span, kPickupLayers,
                                      engine::QueryTriggers::Collide))
       return 0;
     engine::SceneObject* o = hit.gameObject();

@@ -245,6 +245,7 @@ private:
   Frustum mFrustum;
   bool mShadowOn = false;
   int mShadowMode = 0;
+  int mShadowSampling = 0;  // the mode the maps' sampling state is set for (0: not yet)
   Matrix4x4 mShadowMatrix;
   Vector4 mShadowParams;
   float mShadowOffset = 0;  // world units
@@ -920,6 +921,7 @@ void GLRenderSystem::RenderShadowMap(Camera& cam) {
       glReadBuffer(GL_NONE);
     }
     mShadowSize = res;
+    mShadowSampling = 0;
     sc.valid = false;
   }
 
@@ -1031,6 +1033,18 @@ void GLRenderSystem::RenderShadowMap(Camera& cam) {
   mShadowOffset = 1.5f * 2.0f * radius / static_cast<float>(res);
   mShadowMode = mSun->shadows() == LightShadows::Soft && QualitySettings::shadows() == ShadowQuality::All ? 2 : 1;
   mShadowOn = true;
+  // Soft shadows filter their taps in the sampler; hard ones fetch the nearest texel and compare it in the
+  // shader, which under a software renderer costs far less than its depth-compare sampling.
+  if (mShadowSampling != mShadowMode) {
+    const GLint filter = mShadowMode == 2 ? GL_LINEAR : GL_NEAREST;
+    for (GLuint tex : {mShadowTex, mShadowTexSpare}) {
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, mShadowMode == 2 ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
+    }
+    mShadowSampling = mShadowMode;
+  }
 
   // The map moved by whole tiles: what both places show is copied across, the rest is drawn afresh.
   const int tilePx = res / kShadowTiles;

@@ -97,7 +97,7 @@ const char* kMeshVertex = SW_VERTEX_INPUTS SW_WORLD_NORMAL
 const char* kLitFragment = SW_FOG
     "uniform vec4 _Color; uniform vec4 _EmissionColor; uniform sampler2D _MainTex;\n"
     "uniform vec3 uAmbient; uniform vec3 uSunColor;\n"
-    "uniform sampler2DShadow uShadowMap;\n"
+    "#if SW_SHADOW == 1\n uniform sampler2D uShadowMap;\n#else\n uniform sampler2DShadow uShadowMap;\n#endif\n"
     "uniform vec4 uShadowParams;\n"  // strength, texel size, the fade's slope and offset in the view depth
     "in float vDepth; in float vSun;\n"
     "#if SW_MAINTEX\n in vec2 vUv;\n#endif\n"
@@ -112,7 +112,9 @@ const char* kLitFragment = SW_FOG
     "  vec3 p = vShadow;\n"
     "  float t = uShadowParams.y;\n"
     "#if SW_SHADOW == 1\n"
-    "  float lit = texture(uShadowMap, p);\n"
+    // The nearest texel, compared here (the map's sampling state does no compare for hard shadows).
+    "  ivec2 size = textureSize(uShadowMap, 0);\n"
+    "  float lit = step(p.z, texelFetch(uShadowMap, clamp(ivec2(p.xy * vec2(size)), ivec2(0), size - 1), 0).r);\n"
     "#else\n"
     "  float lit = 0.25 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +\n"
     "                      texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));\n"

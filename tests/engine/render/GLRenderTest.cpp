@@ -484,6 +484,14 @@ TEST_F(GLRender, AShadowFadesOutTowardTheShadowDistance) {
     SCOPED_TRACE(c.distance);
     EXPECT_NEAR((spotLuma(c.distance) - shaded) / (sunlit - shaded), c.lit, 0.08f);
   }
+  // Soft and hard shadows sample the map each their own way: switching between them (and back) keeps the
+  // shadow, as the low-framerate quality drop does in a run.
+  QualitySettings::SetShadows(ShadowQuality::All);
+  for (LightShadows mode : {LightShadows::Soft, LightShadows::Hard, LightShadows::Soft, LightShadows::Hard}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    sun->SetShadows(mode);
+    EXPECT_NEAR((spotLuma(200) - shaded) / (sunlit - shaded), 0, 0.08f);
+  }
 }
 
 // Every shader builds in every variant the frame asks for: with fog, soft shadows, a point light, textures,
