@@ -37,23 +37,12 @@ int LiveParticles(engine::SceneObject& o) {
   return n;
 }
 
-class CraftEffectsTest : public FieldTest {
-protected:
-  // Hard over, into the first buildings beside the lane, until the craft dies.
-  void CrashIntoTheField() {
-    engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
-    craft()->SetEnabled(true);
-    PlaceCraft(960 * 2 + 400, 0);
-    craft()->OverrideSteering(1);
-    for (int i = 0; i < 60 * 30 && !craft()->Dead(); ++i) FlyFrames(1);
-    ASSERT_TRUE(craft()->Dead());
-  }
-};
+using CraftEffectsTest = FieldTest;
 
 TEST_F(CraftEffectsTest, Crash_ExplosionAndEmbersAtTheWreck_TheExplosionEndsIn10sTheEmbersAtCleanUp) {
   StartBasic(1234);
   engine::LogCapture quiet;
-  CrashIntoTheField();
+  ASSERT_TRUE(CrashIntoTheField());
   FlyFrames(2);
   engine::SceneObject* explosion = craft()->spawnedDeathFX.Get();
   ASSERT_NE(explosion, nullptr) << "the scene gives the craft an explosion";
@@ -80,7 +69,7 @@ TEST_F(CraftEffectsTest, Crash_ExplosionAndEmbersAtTheWreck_TheExplosionEndsIn10
     ASSERT_TRUE(FieldFlight::StartRun(*game, basic, 1234, true));
     FlyFrames(1);
     EXPECT_EQ(LiveCopies("CrashEmbers"), 0) << "run " << run;
-    CrashIntoTheField();
+    ASSERT_TRUE(CrashIntoTheField());
     FlyFrames(2);
     EXPECT_EQ(LiveCopies("CrashEmbers"), 1) << "run " << run;
     EXPECT_EQ(LiveCopies("CrashExplosion"), 1) << "run " << run;
@@ -91,10 +80,7 @@ TEST_F(CraftEffectsTest, Glance_SparksAtTheContactRideWithTheCraftAndGoIn4s) {
   StartBasic(1234);
   engine::LogCapture quiet;
   craft()->bNoDeath = true;
-  engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
-  craft()->SetEnabled(true);
-  PlaceCraft(960 * 2 + 400, 0);
-  craft()->OverrideSteering(1);
+  SteerIntoTheField();
   engine::SceneObject* sparks = nullptr;
   for (int i = 0; i < 60 * 30 && !sparks; ++i) {
     FlyFrames(1);
