@@ -188,7 +188,7 @@ EFFECTS = [
         ("Smoke", [particles("Smoke", **burst(
             30, duration=2, startDelay=0.2, shape=1, shapeRadius=3, startSpeedMin=2, startSpeedMax=7,
             startLifetimeMin=2.5, startLifetimeMax=4.5, startSizeMin=6, startSizeMax=12, sizeOverLifetimeEnd=3,
-            gravityModifier=-0.15, startColor=[0.3, 0.27, 0.25, 0.8], startColorMax=[0.18, 0.16, 0.15, 0.7]))]),
+            gravityModifier=-0.15, startColor=[0.5, 0.45, 0.42, 0.75], startColorMax=[0.32, 0.29, 0.27, 0.65]))]),
         ("Debris", [particles("Spark", **burst(
             50, duration=0.5, shape=1, shapeRadius=1, startSpeedMin=15, startSpeedMax=45, startLifetimeMin=0.8,
             startLifetimeMax=2, startSizeMin=0.3, startSizeMax=0.8, gravityModifier=3,
