@@ -3,7 +3,8 @@
 
 Six ships and five trails, one per store entry (data/Store/Items.json, by m_Index), each built from the engine's
 primitives so that every choice looks different in flight; with each ship its booster mounts, wing-tip effects,
-planar shadow and whiz-by rays, and the ground-blur template they share. The flight tuning is the same for every
+planar shadow and whiz-by rays, and the templates they share: the ground blur, the sparks of a glance, the
+explosion and embers of a crash, and the portals of the shield and the region warp. The flight tuning is the same for every
 ship: the store sells looks, not speed. Why each value: see data/scenes/Tuning.md.
 """
 import json
@@ -117,6 +118,9 @@ def ship(i, spec):
     player.update({"mBoosterRoot": "@%sboosters" % p,
                    "mBoosterJets": ["@%sjetL:MeshRenderer" % p, "@%sjetR:MeshRenderer" % p],
                    "mGroundBlurPrefab": "@groundBlur", "SkyMessageTemplate": "@skyMessage",
+                   "mParticlePrefab": "@glanceSparks", "mDeathFXTemplate": "@deathFX",
+                   "mDeathEmberFXTemplate": "@deathEmbers", "mShieldPortalPrefab": "@shieldPortal",
+                   "mWarpPortalPrefab": "@warpPortal", "mMagnetFXPrefab": "@magnetFX",
                    "wingTipFX_Default": ["@%stipR" % p, "@%stipL" % p],
                    "wingTipFX_Water": ["@%swaterR" % p, "@%swaterL" % p]})
     player.update(TUNING)
@@ -151,6 +155,77 @@ def wing_tip(oid, x, water):
                             "colorOverLifetimeEnd": [1, 1, 1, 0]}]}
 
 
+def particles(material, **settings):
+    """A particle system on a library material; settings as the engine names them."""
+    c = {"type": "ParticleSystem", "mMaterials": [mat(material)], "simulationSpace": 1,
+         "colorOverLifetimeEnd": [1, 1, 1, 0]}
+    c.update(settings)
+    return c
+
+
+def burst(count, **settings):
+    """One burst at the start and nothing after: the system is done once its particles have lived."""
+    return dict(loop=False, rateOverTime=0, bursts=[{"time": 0, "count": count}], maxParticles=count, **settings)
+
+
+# Every copy lives a fixed time (the craft destroys it), so each system is done well before its copy goes: the
+# explosion after 10 s, a glance's sparks after 4 s, the portals after 5 s. The embers loop until the run is
+# cleaned up, at a rate their particle cap holds without dropping any.
+EFFECTS = [
+    ("GlanceSparks", "glanceSparks", [particles("Spark", **burst(
+        24, duration=0.3, shape=1, shapeRadius=0.2, startSpeedMin=8, startSpeedMax=25, startLifetimeMin=0.2,
+        startLifetimeMax=0.5, startSizeMin=0.15, startSizeMax=0.4, gravityModifier=2,
+        startColor=[1, 0.9, 0.6, 1], startColorMax=[1, 0.6, 0.2, 1]))], []),
+    # A white-hot flash, the fireball rolling out of it, smoke rising over it and debris falling out.
+    ("CrashExplosion", "deathFX", [particles("Explosion", **burst(
+        60, duration=1, shape=0, shapeRadius=2, startSpeedMin=6, startSpeedMax=22, startLifetimeMin=0.6,
+        startLifetimeMax=1.4, startSizeMin=8, startSizeMax=16, sizeOverLifetimeEnd=2,
+        startColor=[1, 0.75, 0.35, 1], startColorMax=[1, 0.45, 0.1, 1]))], [
+        ("Flash", [particles("Explosion", **burst(
+            6, duration=0.3, shape=0, shapeRadius=0.5, startSpeedMin=0, startSpeedMax=2, startLifetimeMin=0.15,
+            startLifetimeMax=0.3, startSizeMin=18, startSizeMax=26, sizeOverLifetimeEnd=1.6,
+            startColor=[1, 1, 0.9, 1], startColorMax=[1, 0.9, 0.7, 1]))]),
+        ("Smoke", [particles("Smoke", **burst(
+            30, duration=2, startDelay=0.2, shape=1, shapeRadius=3, startSpeedMin=2, startSpeedMax=7,
+            startLifetimeMin=2.5, startLifetimeMax=4.5, startSizeMin=6, startSizeMax=12, sizeOverLifetimeEnd=3,
+            gravityModifier=-0.15, startColor=[0.5, 0.45, 0.42, 0.75], startColorMax=[0.32, 0.29, 0.27, 0.65]))]),
+        ("Debris", [particles("Spark", **burst(
+            50, duration=0.5, shape=1, shapeRadius=1, startSpeedMin=15, startSpeedMax=45, startLifetimeMin=0.8,
+            startLifetimeMax=2, startSizeMin=0.3, startSizeMax=0.8, gravityModifier=3,
+            startColor=[1, 0.85, 0.5, 1], startColorMax=[1, 0.5, 0.15, 1]))]),
+    ]),
+    ("CrashEmbers", "deathEmbers", [particles(
+        "Spark", loop=True, duration=1, rateOverTime=30, maxParticles=120, shape=3, shapeBox=[4, 1, 4],
+        startSpeedMin=0.2, startSpeedMax=1, startLifetimeMin=1.5, startLifetimeMax=3.5, startSizeMin=0.2,
+        startSizeMax=0.5, gravityModifier=-0.12, startColor=[1, 0.45, 0.1, 1], startColorMax=[1, 0.25, 0.05, 1])],
+     []),
+    # Where the shielded craft vanishes and comes back.
+    ("ShieldPortal", "shieldPortal", [particles("Explosion", **burst(
+        40, duration=0.5, shape=0, shapeRadius=3, startSpeedMin=2, startSpeedMax=8, startLifetimeMin=0.4,
+        startLifetimeMax=1, startSizeMin=1.5, startSizeMax=3.5, sizeOverLifetimeEnd=0.2,
+        startColor=[0.5, 0.8, 1, 1], startColorMax=[0.3, 0.6, 1, 1]))], []),
+    # The mouth the craft comes out of past a region; the craft turns off its collider, so it has none.
+    ("WarpPortal", "warpPortal", [particles("Explosion", **burst(
+        80, duration=0.5, shape=0, shapeRadius=4, startSpeedMin=10, startSpeedMax=30,
+        startLifetimeMin=0.5, startLifetimeMax=1.2, startSizeMin=2, startSizeMax=5, sizeOverLifetimeEnd=0.3,
+        startColor=[0.8, 0.5, 1, 1], startColorMax=[0.5, 0.7, 1, 1]))], []),
+]
+# The magnet's pull on a pickup: the craft keeps its copy as it is, so the template is itself switched on and
+# kept out of the scene by an inactive holder.
+MAGNET = {"name": "MagnetHolder", "id": "magnetFXHolder", "active": False, "children": [
+    {"name": "MagnetPull", "id": "magnetFX", "components": [particles("Spark", **burst(
+        30, duration=0.2, simulationSpace=0, shape=0, shapeRadius=4, startSpeedMin=-12, startSpeedMax=-6,
+        startLifetimeMin=0.25, startLifetimeMax=0.5, startSizeMin=0.3, startSizeMax=0.7,
+        startColor=[0.6, 0.9, 1, 1], startColorMax=[1, 1, 1, 1]))]}]}
+EFFECT_IDS = tuple(e[1] for e in EFFECTS) + ("magnetFXHolder",)
+
+
+def effect(spec):
+    name, oid, components, children = spec
+    return {"name": name, "id": oid, "active": False, "components": components,
+            "children": [{"name": n, "components": cs} for n, cs in children]}
+
+
 def trail(i, spec):
     name, tint, boosted, glow, boostedGlow = spec
     t = "trail%d" % i
@@ -173,7 +248,7 @@ def trail(i, spec):
 def main():
     scene = json.loads(MAIN.read_text())
     objs = [o for o in scene["objects"]
-            if not o.get("id", "").startswith(("ship", "trail")) and o.get("id") not in ("playerStart", "groundBlur", "skyMessage")]
+            if not o.get("id", "").startswith(("ship", "trail")) and o.get("id") not in ("playerStart", "groundBlur", "skyMessage") + EFFECT_IDS]
     objs.append({"name": "PlayerStartPoint", "id": "playerStart", "position": [0, 3.6, 0], "rotation": [0, 90, 0]})
     objs += [ship(i, s) for i, s in enumerate(SHIPS)]
     objs += [trail(i, t) for i, t in enumerate(TRAILS)]
@@ -182,6 +257,7 @@ def main():
                  "components": [{"type": "MeshFilter", "mMesh": "Plane"},
                                 {"type": "MeshRenderer", "mMaterials": [mat("GroundBlur")], "mCastShadows": False,
                                  "mReceiveShadows": False}]})
+    objs += [effect(e) for e in EFFECTS] + [MAGNET]
     # Text in the sky ahead (a new region, a world's sky texts), read from far off as the craft flies at it.
     objs.append({"name": "SkyMessage", "id": "skyMessage", "active": False, "rotation": [0, 90, 0],
                  "components": [{"type": "TextMesh", "mText": "", "mColor": [1, 0.92, 0.75, 1],

@@ -128,6 +128,20 @@ protected:
     engine::Vector3 p = craft()->transform().position();
     craft()->transform().SetPosition({x, p.y, z});
   }
+  // The craft flying itself from near the end of the lead-in, hard over, into the first buildings beside the
+  // lane.
+  void SteerIntoTheField() {
+    engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
+    craft()->SetEnabled(true);
+    PlaceCraft(960 * 2 + 400, 0);
+    craft()->OverrideSteering(1);
+  }
+  // ...until it dies (at most 30 s); whether it did.
+  bool CrashIntoTheField() {
+    SteerIntoTheField();
+    for (int i = 0; i < 60 * 30 && !craft()->Dead(); ++i) FlyFrames(1);
+    return craft()->Dead();
+  }
   // Forgets the chunks the run start assigned (all of them in its lead-in gap, so empty) and opens the
   // region at once, so the next chunk update assigns patterned chunks around the craft.
   void OpenRegionHere() {

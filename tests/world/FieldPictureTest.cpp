@@ -75,17 +75,25 @@ TEST_F(FieldTest, Basic_Picture_TheDeathCameraAfterACrash) {
   std::unique_ptr<engine::RenderSystem> rs = DuskWindow();
   if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
   StartBasic(1234);
-  engine::DestroyImmediate(craft()->gameObject().GetComponent<StraightFlight>());
-  craft()->SetEnabled(true);
   engine::LogCapture quiet;
-  PlaceCraft(960 * 2 + 400, 0);
-  // Hard over, into the first buildings beside the lane.
-  craft()->OverrideSteering(1);
-  for (int i = 0; i < 60 * 30 && !craft()->Dead(); ++i) FlyFrames(1);
-  ASSERT_TRUE(craft()->Dead());
+  ASSERT_TRUE(CrashIntoTheField());
   FlyFrames(60 * 2);
   EXPECT_EQ(game->CurrentState(), GS_GameOver);
   SavePicture(*rs, "field-crash.png");
+  rs.reset();
+}
+
+// The crash as it happens: three quarters of a second on, as the white flash of the crash fades, the fireball
+// over the wreck and its debris flying (field-crash-explosion.png in the test's folder).
+TEST_F(FieldTest, Basic_Picture_TheExplosionAtTheMomentOfTheCrash) {
+  std::unique_ptr<engine::RenderSystem> rs = DuskWindow();
+  if (!rs) GTEST_SKIP() << "no display with OpenGL 3.3 core";
+  StartBasic(1234);
+  engine::LogCapture quiet;
+  ASSERT_TRUE(CrashIntoTheField());
+  FlyFrames(45);
+  ASSERT_TRUE(craft()->spawnedDeathFX.Get()) << "the explosion is up";
+  SavePicture(*rs, "field-crash-explosion.png");
   rs.reset();
 }
 
