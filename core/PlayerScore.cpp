@@ -325,6 +325,8 @@ void Player::TriggerMagnetEffect() {
   const engine::Vector3 at = pivot ? pivot->position() : transform().position();
   engine::SceneObject* fx = engine::Instantiate(*prefab, at, transform().rotation());
   if (!fx) return;
+  // Templates are kept switched off; the copy is the one that shows.
+  fx->SetActive(true);
   fx->transform().SetParent(&transform(), true);
   engine::Destroy(fx, 0.75f);
 }

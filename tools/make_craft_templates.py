@@ -209,15 +209,13 @@ EFFECTS = [
         80, duration=0.5, shape=0, shapeRadius=4, startSpeedMin=10, startSpeedMax=30,
         startLifetimeMin=0.5, startLifetimeMax=1.2, startSizeMin=2, startSizeMax=5, sizeOverLifetimeEnd=0.3,
         startColor=[0.8, 0.5, 1, 1], startColorMax=[0.5, 0.7, 1, 1]))], []),
-]
-# The magnet's pull on a pickup: the craft keeps its copy as it is, so the template is itself switched on and
-# kept out of the scene by an inactive holder.
-MAGNET = {"name": "MagnetHolder", "id": "magnetFXHolder", "active": False, "children": [
-    {"name": "MagnetPull", "id": "magnetFX", "components": [particles("Spark", **burst(
+    # The magnet's pull on a pickup, in the craft's own space.
+    ("MagnetPull", "magnetFX", [particles("Spark", **burst(
         30, duration=0.2, simulationSpace=0, shape=0, shapeRadius=4, startSpeedMin=-12, startSpeedMax=-6,
         startLifetimeMin=0.25, startLifetimeMax=0.5, startSizeMin=0.3, startSizeMax=0.7,
-        startColor=[0.6, 0.9, 1, 1], startColorMax=[1, 1, 1, 1]))]}]}
-EFFECT_IDS = tuple(e[1] for e in EFFECTS) + ("magnetFXHolder",)
+        startColor=[0.6, 0.9, 1, 1], startColorMax=[1, 1, 1, 1]))], []),
+]
+EFFECT_IDS = tuple(e[1] for e in EFFECTS)
 
 
 def effect(spec):
@@ -257,7 +255,7 @@ def main():
                  "components": [{"type": "MeshFilter", "mMesh": "Plane"},
                                 {"type": "MeshRenderer", "mMaterials": [mat("GroundBlur")], "mCastShadows": False,
                                  "mReceiveShadows": False}]})
-    objs += [effect(e) for e in EFFECTS] + [MAGNET]
+    objs += [effect(e) for e in EFFECTS]
     # Text in the sky ahead (a new region, a world's sky texts), read from far off as the craft flies at it.
     objs.append({"name": "SkyMessage", "id": "skyMessage", "active": False, "rotation": [0, 90, 0],
                  "components": [{"type": "TextMesh", "mText": "", "mColor": [1, 0.92, 0.75, 1],
