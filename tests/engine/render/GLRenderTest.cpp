@@ -548,6 +548,77 @@ TEST_F(GLRender, EveryShaderBuildsAndDraws) {
   EXPECT_GT(rs->stats().drawCalls, 10);
 }
 
+// A glow of many triangles a few pixels across (a pickup far ahead): the renderer leaves out the triangles
+// that fall between pixel centres, and what shows must be what the same triangles show drawn in pieces too
+// small to be thinned. Sizes from under two pixels to about twenty, at places between pixels.
+TEST_F(GLRender, ATinyMeshOfManyTrianglesShowsWhatItsPiecesShow) {
+  auto* camObj = world.CreateObject("Cam");
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->SetClearFlags(CameraClearFlags::SolidColor);
+  cam->SetBackgroundColor({0, 0, 0, 1});
+  auto glow = Material::Create("Additive");
+  glow->SetColor("_TintColor", {0.4f, 0.3f, 0.2f, 0.5f});
+  std::shared_ptr<Mesh> sphere = Primitives::Get(PrimitiveType::Sphere);
+  const std::vector<uint32_t>& tris = sphere->GetTriangles(0);
+  const int64_t all = static_cast<int64_t>(tris.size() / 3);
+  ASSERT_GT(all, 200);
+  auto* whole = world.CreateObject("Whole");
+  whole->AddComponent<MeshFilter>()->SetSharedMesh(sphere);
+  whole->AddComponent<MeshRenderer>()->SetSharedMaterial(glow);
+  auto* pieces = world.CreateObject("Pieces");
+  for (size_t t = 0; t < tris.size(); t += 40 * 3) {
+    auto piece = std::make_shared<Mesh>();
+    piece->SetVertices(sphere->vertices());
+    piece->SetNormals(sphere->normals());
+    piece->SetUVs(sphere->uv());
+    piece->SetTriangles({tris.begin() + static_cast<std::ptrdiff_t>(t),
+                         tris.begin() + static_cast<std::ptrdiff_t>(std::min(t + 40 * 3, tris.size()))},
+                        0);
+    auto* o = world.CreateObject("Piece");
+    o->transform().SetParent(&pieces->transform(), false);
+    o->AddComponent<MeshFilter>()->SetSharedMesh(piece);
+    o->AddComponent<MeshRenderer>()->SetSharedMaterial(glow);
+  }
+  const struct {
+    float scale;
+    Vector3 at;  // 100 ahead: a unit is about 6 pixels
+    float yaw;
+  } cases[] = {
+      {0.3f, {0.05f, 0.11f, 100}, 0},  {0.5f, {0.37f, -0.6f, 100}, 17},  {1, {0, 0, 100}, 0},
+      {1, {1.3f, 0.61f, 100}, 41},     {2, {-0.21f, 0.08f, 100}, 5},     {1, {-40, 21, 100}, 73},
+      {0.8f, {0.02f, 0.4f, 160}, 29},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " at " << c.at.x << "," << c.at.y << "," << c.at.z);
+    for (SceneObject* o : {whole, pieces}) {
+      o->transform().SetPosition(c.at);
+      o->transform().SetEulerAngles({c.yaw * 0.5f, c.yaw, 0});
+      o->transform().SetLocalScale({c.scale, c.scale, c.scale});
+    }
+    std::shared_ptr<Texture2D> shot[2];
+    int64_t drawn[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      whole->SetActive(k == 0);
+      pieces->SetActive(k == 1);
+      const int64_t before = rs->stats().triangles;
+      shot[k] = rs->CaptureFrame();
+      ASSERT_TRUE(shot[k]);
+      drawn[k] = rs->stats().triangles - before;
+    }
+    EXPECT_LT(drawn[0], all);  // thinned
+    EXPECT_EQ(drawn[1], all);
+    int shown = 0, differ = 0;
+    for (int y = 0; y < 720; ++y)
+      for (int x = 0; x < 1280; ++x) {
+        const Color32 a = shot[0]->GetPixel32(x, y), b = shot[1]->GetPixel32(x, y);
+        shown += a.r > 0;
+        differ += !(a == b);
+      }
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 // A screenshot can be twice the screen's size, and is a PNG that reads back.
 TEST_F(GLRender, ScreenshotAtTwiceTheSize) {
   auto* cam = world.CreateObject("Cam")->AddComponent<Camera>();
