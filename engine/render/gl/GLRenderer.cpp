@@ -233,6 +233,9 @@ private:
   std::vector<uint32_t> mCoverIdx;
   std::vector<Vector3> mCoverScreen;
   int mPassW = 0, mPassH = 0, mPassSamples = 0;
+  // Where a multisampled pixel's samples lie (0 to 1 across it), as the driver reports them; none known: 0.
+  std::array<float, 8> mSampleX{}, mSampleY{};
+  int mSampleCount = 0;
   GLuint mFullscreenVao = 0, mFullscreenVbo = 0;
   GLuint mShadowFbo = 0, mShadowTex = 0, mShadowFboSpare = 0, mShadowTexSpare = 0;
   int mShadowSize = 0;
@@ -650,6 +653,15 @@ void GLRenderSystem::EnsureOffscreen(Offscreen& o, int w, int h, int samples, bo
     glBindRenderbuffer(GL_RENDERBUFFER, o.depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, o.depth);
+    GLint got = 0;
+    glGetIntegerv(GL_SAMPLES, &got);
+    mSampleCount = got > 0 && got <= static_cast<GLint>(mSampleX.size()) ? got : 0;
+    for (int i = 0; i < mSampleCount; ++i) {
+      float at[2] = {-1, -1};
+      glGetMultisamplefv(GL_SAMPLE_POSITION, static_cast<GLuint>(i), at);
+      if (!(at[0] >= 0 && at[0] <= 1 && at[1] >= 0 && at[1] <= 1)) mSampleCount = 0;
+      if (i < mSampleCount) mSampleX[static_cast<size_t>(i)] = at[0], mSampleY[static_cast<size_t>(i)] = at[1];
+    }
   } else {
     if (!o.color) glGenTextures(1, &o.color);
     glBindTexture(GL_TEXTURE_2D, o.color);
@@ -1398,8 +1410,10 @@ bool GLRenderSystem::GatherCoveringTriangles(const DrawItem& it) {
   constexpr float kMaxPixels = 24;      // across, on the screen
   constexpr float kMargin = 1.0f / 32;  // pixels: far above the rounding of the transform and the snapping
   const GLMesh::Sub& sub = it.gm->subs[static_cast<size_t>(it.sub)];
-  // Multisampled pixels are covered off their centres; an orthographic view has no depth to size by.
-  if (mPassSamples > 0 || sub.count / 3 < kMinTriangles || mProj(3, 3) != 0 || mPassW <= 0 || mPassH <= 0)
+  // Multisampled pixels are covered at their samples (unknown: drawn whole); an orthographic view has no
+  // depth to size by.
+  if ((mPassSamples > 0 && mSampleCount != mPassSamples) || sub.count / 3 < kMinTriangles || mProj(3, 3) != 0 ||
+      mPassW <= 0 || mPassH <= 0)
     return false;
   const Bounds b = it.renderer->bounds();
   const float r = b.extents.magnitude(), d = Vector3::Dot(b.center - mCamPos, mCamForward);
@@ -1420,16 +1434,23 @@ bool GLRenderSystem::GatherCoveringTriangles(const DrawItem& it) {
     // z = 0 marks a vertex at or behind the eye: its triangles are kept.
     mCoverScreen[i] = w > 1e-3f ? Vector3{(x / w + 1) * hw, (y / w + 1) * hh, 1} : Vector3{0, 0, 0};
   }
-  // Some pixel centre (k + 0.5) within [lo, hi].
-  auto spansCentre = [](float lo, float hi) { return std::floor(hi - 0.5f) >= std::ceil(lo - 0.5f); };
+  // Some pixel centre (k + 0.5) within [lo, hi], or with multisampling some sample's place (k + its offset;
+  // across and up apart, which keeps more than it must but never too few).
+  const int samples = mPassSamples > 0 ? mSampleCount : 0;
+  auto spans = [samples](float lo, float hi, const std::array<float, 8>& at) {
+    if (samples == 0) return std::floor(hi - 0.5f) >= std::ceil(lo - 0.5f);
+    for (int i = 0; i < samples; ++i)
+      if (std::floor(hi - at[static_cast<size_t>(i)]) >= std::ceil(lo - at[static_cast<size_t>(i)])) return true;
+    return false;
+  };
   mCoverIdx.clear();
   for (size_t t = 0; t + 2 < tris.size(); t += 3) {
     const uint32_t i0 = tris[t], i1 = tris[t + 1], i2 = tris[t + 2];
     if (i0 >= verts.size() || i1 >= verts.size() || i2 >= verts.size()) return false;
     const Vector3 a = mCoverScreen[i0], c = mCoverScreen[i1], e = mCoverScreen[i2];
     const bool keep = a.z == 0 || c.z == 0 || e.z == 0 ||
-                      (spansCentre(std::min({a.x, c.x, e.x}) - kMargin, std::max({a.x, c.x, e.x}) + kMargin) &&
-                       spansCentre(std::min({a.y, c.y, e.y}) - kMargin, std::max({a.y, c.y, e.y}) + kMargin));
+                      (spans(std::min({a.x, c.x, e.x}) - kMargin, std::max({a.x, c.x, e.x}) + kMargin, mSampleX) &&
+                       spans(std::min({a.y, c.y, e.y}) - kMargin, std::max({a.y, c.y, e.y}) + kMargin, mSampleY));
     if (keep) mCoverIdx.insert(mCoverIdx.end(), {i0, i1, i2});
   }
   return true;

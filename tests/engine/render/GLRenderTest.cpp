@@ -550,7 +550,8 @@ TEST_F(GLRender, EveryShaderBuildsAndDraws) {
 
 // A glow of many triangles a few pixels across (a pickup far ahead): the renderer leaves out the triangles
 // that fall between pixel centres, and what shows must be what the same triangles show drawn in pieces too
-// small to be thinned. Sizes from under two pixels to about twenty, at places between pixels.
+// small to be thinned. Sizes from under two pixels to about twenty, at places between pixels, with and
+// without multisampling (then it is the samples that must be covered).
 TEST_F(GLRender, ATinyMeshOfManyTrianglesShowsWhatItsPiecesShow) {
   auto* camObj = world.CreateObject("Cam");
   auto* cam = camObj->AddComponent<Camera>();
@@ -588,32 +589,33 @@ TEST_F(GLRender, ATinyMeshOfManyTrianglesShowsWhatItsPiecesShow) {
       {1, {1.3f, 0.61f, 100}, 41},     {2, {-0.21f, 0.08f, 100}, 5},     {1, {-40, 21, 100}, 73},
       {0.8f, {0.02f, 0.4f, 160}, 29},
   };
+  for (int samples : {0, 4})
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " at " << c.at.x << "," << c.at.y << "," << c.at.z);
+    SCOPED_TRACE(::testing::Message() << samples << " samples, scale " << c.scale << " at " << c.at.x << ","
+                                      << c.at.y << "," << c.at.z);
+    QualitySettings::SetAntiAliasing(samples);
     for (SceneObject* o : {whole, pieces}) {
       o->transform().SetPosition(c.at);
       o->transform().SetEulerAngles({c.yaw * 0.5f, c.yaw, 0});
       o->transform().SetLocalScale({c.scale, c.scale, c.scale});
     }
-    std::shared_ptr<Texture2D> shot[2];
+    // Straight to the window, where the multisampling is.
+    std::vector<Color32> shot[2] = {std::vector<Color32>(1280 * 720), std::vector<Color32>(1280 * 720)};
     int64_t drawn[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
       whole->SetActive(k == 0);
       pieces->SetActive(k == 1);
-      const int64_t before = rs->stats().triangles;
-      shot[k] = rs->CaptureFrame();
-      ASSERT_TRUE(shot[k]);
-      drawn[k] = rs->stats().triangles - before;
+      rs->RenderFrame();
+      drawn[k] = rs->stats().triangles;
+      ASSERT_TRUE(rs->ReadPixels(nullptr, {0, 0, 1280, 720}, shot[k].data()));
     }
     EXPECT_LT(drawn[0], all);  // thinned
     EXPECT_EQ(drawn[1], all);
     int shown = 0, differ = 0;
-    for (int y = 0; y < 720; ++y)
-      for (int x = 0; x < 1280; ++x) {
-        const Color32 a = shot[0]->GetPixel32(x, y), b = shot[1]->GetPixel32(x, y);
-        shown += a.r > 0;
-        differ += !(a == b);
-      }
+    for (size_t i = 0; i < shot[0].size(); ++i) {
+      shown += shot[0][i].r > 0;
+      differ += !(shot[0][i] == shot[1][i]);
+    }
     EXPECT_GT(shown, 0);
     EXPECT_EQ(differ, 0);
   }
