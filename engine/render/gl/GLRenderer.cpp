@@ -1633,8 +1633,11 @@ void GLRenderSystem::RenderCamera(Camera& cam) {
   if (vw <= 0 || vh <= 0) return;
 
   SetupPass(cam, vw, vh);
-  Gather(cam);
+  // The shadow map's changed tiles first, sent off at once: a software renderer draws them on its own
+  // threads while this one gathers the scene, rather than stopping the scene at its first shadowed draw.
   RenderShadowMap(cam);
+  glFlush();
+  Gather(cam);
 
   mEffects.clear();
   for (const auto& c : cam.gameObject().components())
