@@ -1685,6 +1685,9 @@ void GLRenderSystem::RenderCamera(Camera& cam) {
   DrawOpaque();
   DrawProjectors();
   DrawSky(cam);
+  // The opaque scene and the sky go to the rasteriser's threads now, to be drawn while this one prepares
+  // the transparent pass (trails, particles, the small meshes thinned on the way).
+  glFlush();
   DrawTransparent(cam);
 
   // Resolve multisampling, then effects.
