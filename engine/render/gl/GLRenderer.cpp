@@ -1415,6 +1415,7 @@ bool GLRenderSystem::GatherCoveringTriangles(const DrawItem& it) {
   if ((mPassSamples > 0 && mSampleCount != mPassSamples) || sub.count / 3 < kMinTriangles || mProj(3, 3) != 0 ||
       mPassW <= 0 || mPassH <= 0)
     return false;
+  if (!gl::PlacesVerticesAsTheMeshDoes(it.mat->shader()->name().c_str())) return false;
   const Bounds b = it.renderer->bounds();
   const float r = b.extents.magnitude(), d = Vector3::Dot(b.center - mCamPos, mCamForward);
   if (d <= 2 * r || r / (d - r) * mProj(1, 1) * static_cast<float>(mPassH) > kMaxPixels) return false;
