@@ -182,6 +182,7 @@ private:
   Program MakeProgram(const gl::ShaderSource& src, const char* label, const std::string& variant);
   // The program of a shader for this pass's features (shadow, fog, point lights) and the material's.
   Program& ProgramFor(int shaderIndex, const Material& m, bool receiveShadows = true);
+  bool GatherCoveringTriangles(const DrawItem& it);
   GLMesh* MeshFor(Mesh& m);
   GLuint TextureFor(const Texture* t);
   GLTex* TargetFor(RenderTexture& rt);
@@ -226,6 +227,15 @@ private:
   size_t mInstanceCapacity = 0, mShadowInstanceCapacity = 0;
   GLuint mDynVao = 0, mDynVbo = 0, mDynIbo = 0;
   size_t mDynVboCap = 0, mDynIboCap = 0;
+  // The triangles of a small mesh that can cover a pixel, gathered for its draw.
+  GLuint mCoverIbo = 0;
+  size_t mCoverIboCap = 0;
+  std::vector<uint32_t> mCoverIdx;
+  std::vector<Vector3> mCoverScreen;
+  int mPassW = 0, mPassH = 0, mPassSamples = 0;
+  // Where a multisampled pixel's samples lie (0 to 1 across it), as the driver reports them; none known: 0.
+  std::array<float, 8> mSampleX{}, mSampleY{};
+  int mSampleCount = 0;
   GLuint mFullscreenVao = 0, mFullscreenVbo = 0;
   GLuint mShadowFbo = 0, mShadowTex = 0, mShadowFboSpare = 0, mShadowTexSpare = 0;
   int mShadowSize = 0;
@@ -319,6 +329,7 @@ GLRenderSystem::GLRenderSystem(std::unique_ptr<Window> w) {
   glGenVertexArrays(1, &mDynVao);
   glGenBuffers(1, &mDynVbo);
   glGenBuffers(1, &mDynIbo);
+  glGenBuffers(1, &mCoverIbo);
   glBindVertexArray(mDynVao);
   glBindBuffer(GL_ARRAY_BUFFER, mDynVbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mDynIbo);
@@ -377,8 +388,8 @@ GLRenderSystem::~GLRenderSystem() {
   if (mShadowFboSpare) glDeleteFramebuffers(1, &mShadowFboSpare);
   if (mShadowTexSpare) glDeleteTextures(1, &mShadowTexSpare);
   glDeleteTextures(1, &mWhite);
-  GLuint bufs[] = {mInstanceVbo, mShadowInstanceVbo, mDynVbo, mDynIbo, mFullscreenVbo};
-  glDeleteBuffers(5, bufs);
+  GLuint bufs[] = {mInstanceVbo, mShadowInstanceVbo, mDynVbo, mDynIbo, mFullscreenVbo, mCoverIbo};
+  glDeleteBuffers(6, bufs);
   glDeleteVertexArrays(1, &mDynVao);
   glDeleteVertexArrays(1, &mFullscreenVao);
   gGL = nullptr;
@@ -642,6 +653,15 @@ void GLRenderSystem::EnsureOffscreen(Offscreen& o, int w, int h, int samples, bo
     glBindRenderbuffer(GL_RENDERBUFFER, o.depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, o.depth);
+    GLint got = 0;
+    glGetIntegerv(GL_SAMPLES, &got);
+    mSampleCount = got > 0 && got <= static_cast<GLint>(mSampleX.size()) ? got : 0;
+    for (int i = 0; i < mSampleCount; ++i) {
+      float at[2] = {-1, -1};
+      glGetMultisamplefv(GL_SAMPLE_POSITION, static_cast<GLuint>(i), at);
+      if (!(at[0] >= 0 && at[0] <= 1 && at[1] >= 0 && at[1] <= 1)) mSampleCount = 0;
+      if (i < mSampleCount) mSampleX[static_cast<size_t>(i)] = at[0], mSampleY[static_cast<size_t>(i)] = at[1];
+    }
   } else {
     if (!o.color) glGenTextures(1, &o.color);
     glBindTexture(GL_TEXTURE_2D, o.color);
@@ -774,6 +794,7 @@ void GLRenderSystem::SetInstancePointer(GLMesh& gm, uint32_t firstInstance) {
 void GLRenderSystem::SetupPass(Camera& cam, int vpW, int vpH) {
   ++mPassStamp;
   mView = cam.worldToCameraMatrix();
+  mPassW = vpW, mPassH = vpH;
   if (cam.aspect() <= 0 || vpW <= 0 || vpH <= 0) return;
   mProj = cam.projectionMatrix();
   mViewProj = mProj * mView;
@@ -1380,6 +1401,62 @@ void GLRenderSystem::DrawDynamic(const DrawItem& item, Camera& cam) {
   glEnable(GL_CULL_FACE);
 }
 
+// A mesh of many triangles a few pixels across on the screen (a pickup's glow far ahead): a software
+// rasteriser pays for every triangle it is given, though nearly all of them fall between pixel centres and
+// draw nothing. Those are left out; the rest are drawn as they are, in their order, so the picture is the
+// same. Fills mCoverIdx; false when the mesh is not such a case (then it is drawn whole).
+bool GLRenderSystem::GatherCoveringTriangles(const DrawItem& it) {
+  constexpr uint32_t kMinTriangles = 64;
+  constexpr float kMaxPixels = 24;      // across, on the screen
+  constexpr float kMargin = 1.0f / 32;  // pixels: far above the rounding of the transform and the snapping
+  const GLMesh::Sub& sub = it.gm->subs[static_cast<size_t>(it.sub)];
+  // Multisampled pixels are covered at their samples (unknown: drawn whole); an orthographic view has no
+  // depth to size by.
+  if ((mPassSamples > 0 && mSampleCount != mPassSamples) || sub.count / 3 < kMinTriangles || mProj(3, 3) != 0 ||
+      mPassW <= 0 || mPassH <= 0)
+    return false;
+  if (!gl::PlacesVerticesAsTheMeshDoes(it.mat->shader()->name().c_str())) return false;
+  const Bounds b = it.renderer->bounds();
+  const float r = b.extents.magnitude(), d = Vector3::Dot(b.center - mCamPos, mCamForward);
+  if (d <= 2 * r || r / (d - r) * mProj(1, 1) * static_cast<float>(mPassH) > kMaxPixels) return false;
+  const Mesh* mesh = static_cast<MeshRenderer*>(it.renderer)->drawnMesh();
+  if (!mesh || it.sub >= mesh->subMeshCount()) return false;
+  const std::vector<Vector3>& verts = mesh->vertices();
+  const std::vector<uint32_t>& tris = mesh->GetTriangles(it.sub);
+  if (tris.size() != sub.count) return false;
+  const Matrix4x4 mvp = mViewProj * *it.model;
+  const float hw = 0.5f * static_cast<float>(mPassW), hh = 0.5f * static_cast<float>(mPassH);
+  mCoverScreen.resize(verts.size());
+  for (size_t i = 0; i < verts.size(); ++i) {
+    const Vector3 p = verts[i];
+    const float x = mvp(0, 0) * p.x + mvp(0, 1) * p.y + mvp(0, 2) * p.z + mvp(0, 3);
+    const float y = mvp(1, 0) * p.x + mvp(1, 1) * p.y + mvp(1, 2) * p.z + mvp(1, 3);
+    const float w = mvp(3, 0) * p.x + mvp(3, 1) * p.y + mvp(3, 2) * p.z + mvp(3, 3);
+    // z = 0 marks a vertex at or behind the eye: its triangles are kept.
+    mCoverScreen[i] = w > 1e-3f ? Vector3{(x / w + 1) * hw, (y / w + 1) * hh, 1} : Vector3{0, 0, 0};
+  }
+  // Some pixel centre (k + 0.5) within [lo, hi], or with multisampling some sample's place (k + its offset;
+  // across and up apart, which keeps more than it must but never too few).
+  const int samples = mPassSamples > 0 ? mSampleCount : 0;
+  auto spans = [samples](float lo, float hi, const std::array<float, 8>& at) {
+    if (samples == 0) return std::floor(hi - 0.5f) >= std::ceil(lo - 0.5f);
+    for (int i = 0; i < samples; ++i)
+      if (std::floor(hi - at[static_cast<size_t>(i)]) >= std::ceil(lo - at[static_cast<size_t>(i)])) return true;
+    return false;
+  };
+  mCoverIdx.clear();
+  for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+    const uint32_t i0 = tris[t], i1 = tris[t + 1], i2 = tris[t + 2];
+    if (i0 >= verts.size() || i1 >= verts.size() || i2 >= verts.size()) return false;
+    const Vector3 a = mCoverScreen[i0], c = mCoverScreen[i1], e = mCoverScreen[i2];
+    const bool keep = a.z == 0 || c.z == 0 || e.z == 0 ||
+                      (spans(std::min({a.x, c.x, e.x}) - kMargin, std::max({a.x, c.x, e.x}) + kMargin, mSampleX) &&
+                       spans(std::min({a.y, c.y, e.y}) - kMargin, std::max({a.y, c.y, e.y}) + kMargin, mSampleY));
+    if (keep) mCoverIdx.insert(mCoverIdx.end(), {i0, i1, i2});
+  }
+  return true;
+}
+
 void GLRenderSystem::DrawTransparent(Camera& cam) {
   for (const DrawItem& it : mTransparent) {
     if (!it.gm) {
@@ -1400,9 +1477,25 @@ void GLRenderSystem::DrawTransparent(Camera& cam) {
     BindVao(it.gm->vao);
     SetInstancePointer(*it.gm, it.instance);
     const GLMesh::Sub& s = it.gm->subs[static_cast<size_t>(it.sub)];
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.count), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<size_t>(s.first) * 4), 1);
-    ++mStats.drawCalls;
+    if (GatherCoveringTriangles(it)) {
+      if (!mCoverIdx.empty()) {
+        // Through the mesh's own vertex array with the gathered indices, then its own indices back.
+        const size_t bytes = mCoverIdx.size() * sizeof(uint32_t);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mCoverIbo);
+        if (bytes > mCoverIboCap) mCoverIboCap = std::max(bytes, mCoverIboCap * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mCoverIboCap), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), mCoverIdx.data());
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mCoverIdx.size()), GL_UNSIGNED_INT, nullptr, 1);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, it.gm->ibo);
+        ++mStats.drawCalls;
+        mStats.triangles += static_cast<int64_t>(mCoverIdx.size() / 3);
+      }
+    } else {
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.count), GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(static_cast<size_t>(s.first) * 4), 1);
+      ++mStats.drawCalls;
+      mStats.triangles += static_cast<int64_t>(s.count / 3);
+    }
     if (it.twoSided) glFrontFace(GL_CW);
   }
   glDepthMask(GL_TRUE);
@@ -1541,8 +1634,11 @@ void GLRenderSystem::RenderCamera(Camera& cam) {
   if (vw <= 0 || vh <= 0) return;
 
   SetupPass(cam, vw, vh);
-  Gather(cam);
+  // The shadow map's changed tiles first, sent off at once: a software renderer draws them on its own
+  // threads while this one gathers the scene, rather than stopping the scene at its first shadowed draw.
   RenderShadowMap(cam);
+  glFlush();
+  Gather(cam);
 
   mEffects.clear();
   for (const auto& c : cam.gameObject().components())
@@ -1553,6 +1649,7 @@ void GLRenderSystem::RenderCamera(Camera& cam) {
     mEffects.pop_back();
   }
   const int samples = toTexture ? 0 : QualitySettings::antiAliasing();
+  mPassSamples = samples;
 
   // Draw into the final target directly, or off screen when effects or multisampling follow.
   GLuint drawFbo = finalFbo;
@@ -1589,6 +1686,9 @@ void GLRenderSystem::RenderCamera(Camera& cam) {
   DrawOpaque();
   DrawProjectors();
   DrawSky(cam);
+  // The opaque scene and the sky go to the rasteriser's threads now, to be drawn while this one prepares
+  // the transparent pass (trails, particles, the small meshes thinned on the way).
+  glFlush();
   DrawTransparent(cam);
 
   // Resolve multisampling, then effects.

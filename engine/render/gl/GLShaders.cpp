@@ -348,4 +348,9 @@ const ShaderSource* SourceFor(const char* n) {
   return nullptr;
 }
 
+bool PlacesVerticesAsTheMeshDoes(const char* shaderName) {
+  const ShaderSource* s = SourceFor(shaderName);
+  return s && s->vertex == kMeshVertex;
+}
+
 }  // namespace engine::gl

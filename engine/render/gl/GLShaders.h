@@ -12,6 +12,9 @@ struct ShaderSource {
 
 // By the shader's name in Shader::Names(); null for an unknown name.
 const ShaderSource* SourceFor(const char* shaderName);
+// True when the shader puts each vertex where the mesh and its model matrix place it (no projection of its own,
+// as the planar shadow has): what the renderer may work out on the CPU about where a mesh lands.
+bool PlacesVerticesAsTheMeshDoes(const char* shaderName);
 
 // The renderer's own passes.
 extern const ShaderSource kDepthPass;     // shadow map

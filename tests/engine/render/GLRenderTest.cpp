@@ -548,6 +548,94 @@ TEST_F(GLRender, EveryShaderBuildsAndDraws) {
   EXPECT_GT(rs->stats().drawCalls, 10);
 }
 
+// A glow of many triangles a few pixels across (a pickup far ahead): the renderer leaves out the triangles
+// that fall between pixel centres, and what shows must be what the same triangles show drawn in pieces too
+// small to be thinned. Sizes from under two pixels to about twenty, at places between pixels, with and
+// without multisampling (then it is the samples that must be covered). A shader that places the vertices
+// itself (the planar shadow, here made ten times larger and off to the side) is never thinned by where the
+// mesh lies.
+TEST_F(GLRender, ATinyMeshOfManyTrianglesShowsWhatItsPiecesShow) {
+  auto* camObj = world.CreateObject("Cam");
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->SetClearFlags(CameraClearFlags::SolidColor);
+  cam->SetBackgroundColor({0, 0, 0, 1});
+  auto additive = Material::Create("Additive");
+  additive->SetColor("_TintColor", {0.4f, 0.3f, 0.2f, 0.5f});
+  auto planar = Material::Create("PlanarShadow");
+  planar->SetColor("_Color", {0.6f, 0.5f, 0.4f, 0.5f});
+  const Matrix4x4 enlarge = Matrix4x4::Translate({4, 0, 0}) * Matrix4x4::Scale({10, 10, 1});
+  planar->SetMatrix("_projectionMatrix", enlarge);
+  Shader::SetGlobalMatrix("_projectionMatrix", enlarge);
+  std::shared_ptr<Mesh> sphere = Primitives::Get(PrimitiveType::Sphere);
+  const std::vector<uint32_t>& tris = sphere->GetTriangles(0);
+  const int64_t all = static_cast<int64_t>(tris.size() / 3);
+  ASSERT_GT(all, 200);
+  auto* whole = world.CreateObject("Whole");
+  whole->AddComponent<MeshFilter>()->SetSharedMesh(sphere);
+  auto* wholeRenderer = whole->AddComponent<MeshRenderer>();
+  auto* pieces = world.CreateObject("Pieces");
+  std::vector<MeshRenderer*> pieceRenderers;
+  for (size_t t = 0; t < tris.size(); t += 40 * 3) {
+    auto piece = std::make_shared<Mesh>();
+    piece->SetVertices(sphere->vertices());
+    piece->SetNormals(sphere->normals());
+    piece->SetUVs(sphere->uv());
+    piece->SetTriangles({tris.begin() + static_cast<std::ptrdiff_t>(t),
+                         tris.begin() + static_cast<std::ptrdiff_t>(std::min(t + 40 * 3, tris.size()))},
+                        0);
+    auto* o = world.CreateObject("Piece");
+    o->transform().SetParent(&pieces->transform(), false);
+    o->AddComponent<MeshFilter>()->SetSharedMesh(piece);
+    pieceRenderers.push_back(o->AddComponent<MeshRenderer>());
+  }
+  const struct {
+    float scale;
+    Vector3 at;  // 100 ahead: a unit is about 6 pixels
+    float yaw;
+  } cases[] = {
+      {0.3f, {0.05f, 0.11f, 100}, 0},  {0.5f, {0.37f, -0.6f, 100}, 17},  {1, {0, 0, 100}, 0},
+      {1, {1.3f, 0.61f, 100}, 41},     {2, {-0.21f, 0.08f, 100}, 5},     {1, {-40, 21, 100}, 73},
+      {0.8f, {0.02f, 0.4f, 160}, 29},
+  };
+  int planarShown = 0;
+  for (const auto& glow : {additive, planar})
+  for (int samples : {0, 4})
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << glow->shader()->name() << ", " << samples << " samples, scale " << c.scale
+                                      << " at " << c.at.x << "," << c.at.y << "," << c.at.z);
+    wholeRenderer->SetSharedMaterial(glow);
+    for (MeshRenderer* r : pieceRenderers) r->SetSharedMaterial(glow);
+    QualitySettings::SetAntiAliasing(samples);
+    for (SceneObject* o : {whole, pieces}) {
+      o->transform().SetPosition(c.at);
+      o->transform().SetEulerAngles({c.yaw * 0.5f, c.yaw, 0});
+      o->transform().SetLocalScale({c.scale, c.scale, c.scale});
+    }
+    // Straight to the window, where the multisampling is.
+    std::vector<Color32> shot[2] = {std::vector<Color32>(1280 * 720), std::vector<Color32>(1280 * 720)};
+    int64_t drawn[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      whole->SetActive(k == 0);
+      pieces->SetActive(k == 1);
+      rs->RenderFrame();
+      drawn[k] = rs->stats().triangles;
+      ASSERT_TRUE(rs->ReadPixels(nullptr, {0, 0, 1280, 720}, shot[k].data()));
+    }
+    if (glow == additive) EXPECT_LT(drawn[0], all);  // thinned
+    else EXPECT_EQ(drawn[0], all);
+    EXPECT_EQ(drawn[1], all);
+    int shown = 0, differ = 0;
+    for (size_t i = 0; i < shot[0].size(); ++i) {
+      shown += shot[0][i].r > 0;
+      differ += !(shot[0][i] == shot[1][i]);
+    }
+    if (glow == additive) EXPECT_GT(shown, 0);
+    else planarShown += shown;  // the enlarged shadow of the one far to the side is off the screen
+    EXPECT_EQ(differ, 0);
+  }
+  EXPECT_GT(planarShown, 0);
+}
+
 // A screenshot can be twice the screen's size, and is a PNG that reads back.
 TEST_F(GLRender, ScreenshotAtTwiceTheSize) {
   auto* cam = world.CreateObject("Cam")->AddComponent<Camera>();
