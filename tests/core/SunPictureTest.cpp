@@ -10,23 +10,10 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "tests/world/FieldFixture.h"
+#include "tests/world/WorldPictureFixture.h"
 #include "tests/engine/render/HiddenWindow.h"
 
 namespace {
-
-struct Look {
-  double luma = 0, redness = 0;
-};
-
-Look Measure(const engine::Texture2D& t) {
-  Look l;
-  double r = 0, g = 0, b = 0;
-  for (const engine::Color32& c : t.GetPixels32()) r += c.r, g += c.g, b += c.b;
-  const double n = static_cast<double>(t.GetPixels32().size());
-  l.luma = (0.299 * r + 0.587 * g + 0.114 * b) / n;
-  l.redness = r / std::max(1.0, g + b);
-  return l;
-}
 
 bool Save(const engine::Texture2D& t, const char* file) {
   std::vector<uint8_t> png = t.EncodeToPNG();
@@ -71,7 +58,7 @@ TEST_F(SunPictureTest, Sun_Picture_TheSameSpotEarlyAndLateInARunOfBasic) {
   EXPECT_GE(sun->SunAngle(), 86);
   EXPECT_LT(earlyAngle, 80);
 
-  const Look a = Measure(*early), b = Measure(*late);
+  const field_test::PictureLook a = field_test::MeasurePicture(*early), b = field_test::MeasurePicture(*late);
   std::cout << "early: angle " << earlyAngle << " luma " << a.luma << " redness " << a.redness << "\n"
             << "late: angle " << sun->SunAngle() << " luma " << b.luma << " redness " << b.redness << "\n";
   EXPECT_LT(b.luma, a.luma * 0.85) << "the late picture is darker";
